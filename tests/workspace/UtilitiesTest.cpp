@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -14,10 +16,31 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 namespace {
+
+// Makes the C library's German locale available: the installed one, or one built once into a
+// temporary folder when the system has the locale sources but not the compiled locale.
+bool SetGermanCLocale()
+{
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        return true;
+    static QTemporaryDir built;
+    static const bool made = [] {
+        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+        if (localedef.isEmpty() || !built.isValid())
+            return false;
+        QProcess::execute(localedef, {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                      QStringLiteral("UTF-8"), built.path() + QStringLiteral("/de_DE.UTF-8")});
+        qputenv("LOCPATH", built.path().toUtf8());
+        return true;
+    }();
+    return made && std::setlocale(LC_ALL, "de_DE.UTF-8");
+}
 
 // Runs a test under a German locale (decimal comma) and restores the C locale afterwards.
 class GermanLocale : public ::testing::Test {
@@ -25,7 +48,9 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::German));
-        FHaveGerman = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        FHaveGerman = SetGermanCLocale();
+        if (FHaveGerman)
+            EXPECT_EQ(std::strtod("1,5", nullptr), 1.5) << "the C library reads a decimal comma now";
     }
     void TearDown() override
     {
@@ -325,6 +350,14 @@ TEST(Utilities, CopyFilesIntoAMissingFolderKeepsNothingHalfWritten)
     const QString target = dir.path() + QStringLiteral("/no such folder/a.txt");
     EXPECT_FALSE(CopyFiles({source}, {target}).isEmpty());
     EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST(Utilities, ExceptionTextGivesTheSystemsMessageForInputOutputErrors)
+{
+    EXPECT_EQ(ExceptionText(std::system_error(std::make_error_code(std::errc::no_such_file_or_directory))),
+              QStringLiteral("No such file or directory"));
+    EXPECT_EQ(ExceptionText(EConvertError(QStringLiteral("'x' is not a valid value"))),
+              QStringLiteral("'x' is not a valid value"));
 }
 
 TEST(Utilities, RunAndWaitPassesArgumentsWithoutAShell)
