@@ -10,12 +10,12 @@
 #include <QUrl>
 #include <QtDebug>
 
+#include <locale.h>  // newlocale, strtod_l: reading numbers with the C locale's "."
+#include <stdlib.h>
+
+#include <algorithm>
 #include <charconv>
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
 #include <cmath>
-#include <limits>
 #include <system_error>
 
 EConvertError::EConvertError(const QString& message) : std::runtime_error(message.toStdString()) {}
