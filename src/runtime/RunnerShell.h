@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+// Model libraries are compiled with hidden symbols; only these exports are visible.
+#pragma GCC visibility push(default)
 extern "C" {
 
 enum QuentaStatus : int32_t { QuentaOk = 0, QuentaFailed = 1 };
@@ -55,6 +57,7 @@ int32_t RunnerGetErrorVarNumber();
 const char* RunnerGetErrorMessage();
 
 }  // extern "C"
+#pragma GCC visibility pop
 
 namespace quenta {
 

@@ -1,0 +1,178 @@
+// Output intervals, the start of a run and the common evaluation of the integration drivers.
+#include "Drivers.h"
+
+#include "RunTimeModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quenta {
+
+TDrivers::TDrivers(double stepSize)
+    : MinStep(stepSize), MaxStep(stepSize), InitialStep(stepSize), OutStep(stepSize), NextStep(stepSize)
+{
+  if (!(stepSize > 0)) throw EModelError("Step size must be positive");
+  int32_t states, auxiliaries, tabularCount, parCons, specialStates;
+  GetModelSizes(states, auxiliaries, tabularCount, parCons, specialStates);
+  NumSt = states;
+  stVar.assign(states + 1, 0.0);
+  rateVar.assign(states + 1, 0.0);
+  auxVar.assign(auxiliaries + 1, 0.0);
+  tabVar.assign(tabularCount + 1, 0.0);
+  parCon.assign(parCons + 1, 0.0);
+  spVar.assign(specialStates + 1, 0.0);
+}
+
+void TDrivers::SetTimeControl(double startTime, double endTime, int32_t outputKind, double outStep,
+                              int32_t numSteps)
+{
+  const double t = std::max(std::fabs(startTime), std::fabs(endTime));
+  if (!(std::fabs(MinStep) + t > t)) throw EModelError("Time step might become insignificant");
+  StartTime = startTime;
+  EndTime = endTime;
+  OutputKind = outputKind;
+  NumSteps = numSteps;
+  OutStep = outStep;
+}
+
+void TDrivers::StartRun(const double* parRow, const uint8_t* parMask, const double* stRow, const uint8_t* stMask)
+{
+  CheckTabulars();
+  InitialiseParameters(parRow, parMask);
+  InitialiseStates(stRow, stMask);
+}
+
+void TDrivers::InitialiseParameters(const double* parRow, const uint8_t* parMask)
+{
+  NextStep = InitialStep;
+  NextOutputTime = StartTime;
+  stVar[0] = StartTime;
+  parCon[0] = StartTime;
+  auxVar[0] = EndTime;
+  spVar[0] = InitialStep;
+  InitParams(parRow, parMask, parCon.data(), tabVar.data());
+}
+
+void TDrivers::InitialiseStates(const double* stRow, const uint8_t* stMask)
+{
+  InitStates(stRow, stMask, parCon.data(), tabVar.data(), stVar.data());
+  spVar[0] = MaxStep;  // delays check their delay against the largest step
+  CalculateAuxVars(parCon.data(), stVar.data(), spVar.data(), auxVar.data(), tabVar.data(), spVar.data(),
+                   phaseInitializing);
+  auxVar[0] = EndTime;
+  spVar[0] = InitialStep;
+  CalculateDerivs(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), rateVar.data());
+  Events.InitEvents(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), stVar[0],
+                    HasTimeEvents, HasStateEvents);
+}
+
+int32_t TDrivers::DoOutputInterval()
+{
+  const double t = stVar[0];
+  double target;
+  if (OutputKind == 1) {
+    target = NoOutputTime;
+  } else {
+    while (NextOutputTime - MinStep / 2 < t) NextOutputTime += OutStep;
+    target = NextOutputTime;
+  }
+  double limit = EndTime;
+  if (HasTimeEvents) {
+    limit = Events.NextEventTime(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), t);
+    while (limit < t) limit += OutStep;
+    if (target > limit) target = limit;
+  }
+  return IntegrationLoop(target, limit);
+}
+
+int32_t TDrivers::IntegrationLoop(double target, double limit)
+{
+  int32_t result = stepNormal;
+  double t = stVar[0];
+  int32_t stepsLeft = NumSteps;
+  bool going = target - MinStep / 2 >= t;
+  if (HasTimeEvents && limit - MinStep / 2 < t) EventPending = true;
+  if (EventPending) {
+    ProcessEvent(t);
+    EventPending = false;
+    going = false;
+    if (EndTime - MinStep / 2 < t) result = stepEndTime;
+  }
+  while (going) {
+    double saved = 0;
+    const double distance = OutputKind == 2 ? limit - t : target - t;
+    if (NextStep > distance) {
+      saved = NextStep;
+      NextStep = distance;
+      if (NextStep < MinStep) NextStep = MinStep;
+    }
+    int32_t code = DoStep();
+    t = stVar[0];
+    if (code != stepNormal) {
+      if (code == stepStateEvent) {
+        EventPending = true;
+        code = stepNormal;
+      }
+      result = code;
+      going = false;
+      continue;
+    }
+    // After a step shortened to meet the target, the step size planned before comes back.
+    if (saved > 0 && target - t <= LastStep && NextStep < saved) NextStep = saved;
+    if (OutputKind == 1 || OutputKind == 4) {
+      if (--stepsLeft <= 0) going = false;
+    }
+    if (EndTime - MinStep / 2 < t) {
+      // An event at or before the end is still to be processed.
+      if (!(HasTimeEvents && EndTime >= limit)) result = stepEndTime;
+      going = false;
+    } else {
+      if (target - MinStep / 2 < t) going = false;
+      if (CancelRequested) {
+        result = stepCancelled;
+        going = false;
+      }
+    }
+  }
+  return result;
+}
+
+void TDrivers::Evaluate(const double* y0, const double* k, double* spIn, double h, double* targetSt,
+                        double* targetAux, double* targetTab, double* targetSp, double* targetRate, int32_t phase)
+{
+  targetSt[0] = y0[0] + h;
+  for (int32_t i = 1; i <= NumSt; ++i) targetSt[i] = y0[i] + h * k[i];
+  spIn[0] = h;
+  // Work vectors carry the time slots too: endtime and deltatime read them.
+  targetAux[0] = EndTime;
+  targetSp[0] = h;
+  CalculateAuxVars(parCon.data(), targetSt, spIn, targetAux, targetTab, targetSp, phase);
+  CalculateDerivs(parCon.data(), targetSt, targetAux, targetTab, targetSp, targetRate);
+}
+
+void TDrivers::ProcessEvent(double t)
+{
+  Events.HandleEvent(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), t);
+  spVar[0] = 0;
+  CalculateAuxVars(parCon.data(), stVar.data(), spVar.data(), auxVar.data(), tabVar.data(), spVar.data(),
+                   phaseEvent);
+  CalculateDerivs(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), rateVar.data());
+}
+
+bool TDrivers::StateEventCrossed() const
+{
+  return HasStateEvents &&
+         Events.CheckStateEvents(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), stVar[0]);
+}
+
+void TDrivers::CopyOutputs(double* values) const
+{
+  quenta::CopyOutputs(stVar.data(), auxVar.data(), tabVar.data(), parCon.data(), spVar.data(), values);
+}
+
+double TDrivers::OutputValue(int32_t varNumber) const
+{
+  return quenta::OutputValue(stVar.data(), auxVar.data(), tabVar.data(), parCon.data(), spVar.data(), varNumber);
+}
+
+}  // namespace quenta

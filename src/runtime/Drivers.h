@@ -1,0 +1,82 @@
+// TDrivers, the base of the integration drivers. A driver owns the model vectors of one run, holds
+// its time control, starts the run and advances it from one output moment to the next by calling
+// its subclass's DoStep: it decides when an output moment is reached (four output-control kinds),
+// shortens steps to land on output moments, detects the end of the run, honours a cancel request
+// and calls the event hooks. Every time comparison has half the minimum step as its tolerance.
+#pragma once
+
+#include "ArrayTypes.h"
+#include "ModelEvents.h"
+
+#include <cstdint>
+
+namespace quenta {
+
+class TDrivers {
+ public:
+  // Fails with "Step size must be positive" unless stepSize > 0. Allocates every model vector.
+  explicit TDrivers(double stepSize);
+  virtual ~TDrivers() = default;
+  TDrivers(const TDrivers&) = delete;
+  TDrivers& operator=(const TDrivers&) = delete;
+
+  // Fails with "Time step might become insignificant" when the minimum step vanishes next to the
+  // run's times. outStep > 0 and numSteps >= 1 are the caller's duty.
+  void SetTimeControl(double startTime, double endTime, int32_t outputKind, double outStep, int32_t numSteps);
+
+  // The start of a run: tabular checks, then parameters and states from the caller's rows and masks
+  // (each row and mask has count + 1 elements).
+  void StartRun(const double* parRow, const uint8_t* parMask, const double* stRow, const uint8_t* stMask);
+  void InitialiseParameters(const double* parRow, const uint8_t* parMask);
+  void InitialiseStates(const double* stRow, const uint8_t* stMask);
+
+  // Integrates to the next output moment; returns a status of IntervalStatus (RunnerShell.h).
+  int32_t DoOutputInterval();
+
+  double CurrentTime() const { return stVar[0]; }
+  void CopyOutputs(double* values) const;
+  double OutputValue(int32_t varNumber) const;
+  void CancelSimulation() { CancelRequested = true; }
+
+  double NextStepSize() const { return NextStep; }
+  double LastStepSize() const { return LastStep; }
+
+ protected:
+  // One integration step from the current state; returns a step code (DLLconst.h).
+  virtual int32_t DoStep() = 0;
+
+  // The common evaluation at a trial point: target state := y0 + h*k (time y0[0] + h), spIn[0] := h,
+  // then the auxiliary section and the rates into the target vectors. The target may be y0 itself.
+  void Evaluate(const double* y0, const double* k, double* spIn, double h, double* targetSt, double* targetAux,
+                double* targetTab, double* targetSp, double* targetRate, int32_t phase);
+  void ProcessEvent(double t);
+  bool StateEventCrossed() const;
+
+  int32_t NumSt = 0;
+
+  int32_t OutputKind = 1;
+  int32_t NumSteps = 1;
+  double MinStep;
+  double MaxStep;
+  double InitialStep;
+  double OutStep;
+  double NextOutputTime = 0;
+  double StartTime = 0;
+  double EndTime = 10;
+  double MaxRelErr = 0.001;
+  double MaxAbsErr = 1e-10;
+  double NextStep;
+  double LastStep = 0;
+  bool EventPending = false;
+  bool CancelRequested = false;
+  bool HasTimeEvents = false;
+  bool HasStateEvents = false;
+
+  TDoubleArray stVar, rateVar, auxVar, tabVar, parCon, spVar;
+  TModelEvents Events;
+
+ private:
+  int32_t IntegrationLoop(double target, double limit);
+};
+
+}  // namespace quenta

@@ -1,0 +1,149 @@
+// The run-time model: the data the generated model code works on, and the fixed procedures around
+// the generated sections. The drivers call the procedures below, which set CurrentGroup, run the
+// generated section and check the floating-point flags once afterwards. Only when a flag is raised
+// is the section run again with a check before every component, so that the failure names the
+// component that raised it; a run without faults pays one flag test per section.
+//
+// The model source (filled in by the code generator from the template) defines the sections as
+// function templates over the type of CurrentComp and ends with QUENTA_MODEL_ENTRY_POINTS.
+#pragma once
+
+#include "ArrayTypes.h"
+#include "DLLconst.h"
+#include "FunctionDefs.h"
+#include "RunTimeIndex.h"
+#include "RunTimeTypes.h"
+
+#include <cfenv>
+#include <cstdint>
+#include <vector>
+
+namespace quenta {
+
+// What the model code is computing now; reported with a failure, never reset between runs.
+extern int32_t CurrentGroup;
+extern int32_t CurrentComp;
+
+// The tabular objects 1..NumTa and delay objects 1..NumDelay of the run; slot 0 is unused.
+extern std::vector<TInterpolatedData> tabulars;
+extern std::vector<TDelaySupport> delays;
+
+// --- Floating-point faults ---
+
+inline constexpr int FloatFaultFlags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
+
+inline bool FloatFaultRaised() { return std::fetestexcept(FloatFaultFlags) != 0; }
+void ClearFloatFaults();
+// Throws the model error that names the raised flag ("Floating point division by zero", ...).
+[[noreturn]] void RaiseFloatFault(int flags);
+
+// Stands for CurrentComp while a section runs again to find the component that raised a flag:
+// before the next component starts (and at the end, Finish), a raised flag fails with CurrentComp
+// still naming the component whose code raised it.
+class TLocatingComponent {
+ public:
+  explicit TLocatingComponent(int32_t& component) : FComponent(component) {}
+  TLocatingComponent& operator=(int32_t next)
+  {
+    Finish();
+    FComponent = next;
+    return *this;
+  }
+  void Finish() const
+  {
+    if (const int flags = std::fetestexcept(FloatFaultFlags)) RaiseFloatFault(flags);
+  }
+
+ private:
+  int32_t& FComponent;
+};
+
+// Called by the generated code when the experiment changes a constant of kind Fixed.
+[[noreturn]] void reportIllegalChangeOfFixedConstant();
+
+// --- The generated sections, defined in the model source by QUENTA_MODEL_ENTRY_POINTS ---
+// With locate set, a raised flag fails at the component that raised it.
+
+void GenCheckTabulars();
+void GenInitParams(bool locate, const double* params, const uint8_t* mask, double* parCon, double* tabVar);
+void GenInitStates(bool locate, const double* initVals, const uint8_t* mask, const double* parCon,
+                   const double* tabVar, double* stVar);
+void GenCalculateAuxVars(bool locate, const double* parCon, const double* stVar, const double* spIn,
+                         double* auxVar, double* tabVar, double* spVar, int32_t phase);
+void GenCalculateDerivs(bool locate, const double* parCon, const double* stVar, const double* auxVar,
+                        const double* tabVar, const double* spVar, double* rateVar);
+
+// --- Fixed procedures ---
+
+// Sizes tabulars and delays to count + 1 with fresh objects; FreeModelObjects empties both.
+void CreateModelObjects();
+void FreeModelObjects();
+void FillTabularData(int32_t number, int32_t numEntries, const double* indexArray, const double* valueArray);
+
+// Each sets CurrentGroup and runs its generated section (the group numbers are in DLLconst.h).
+void CheckTabulars();
+void InitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar);
+void InitStates(const double* initVals, const uint8_t* mask, const double* parCon, const double* tabVar,
+                double* stVar);
+// spIn may be spVar itself (the fixed-step drivers pass it so).
+void CalculateAuxVars(const double* parCon, const double* stVar, const double* spIn, double* auxVar,
+                      double* tabVar, double* spVar, int32_t phase);
+void CalculateDerivs(const double* parCon, const double* stVar, const double* auxVar, const double* tabVar,
+                     const double* spVar, double* rateVar);
+
+void GetErrorPosition(int32_t& component, int32_t& group);
+
+// Fail with "Invalid index for tabular", "Wrong size for parameters input" and
+// "Wrong size for initial states input".
+void CheckTabularIndex(int32_t number);
+void CheckParameterInputSize(int64_t length);
+void CheckStateInputSize(int64_t length);
+
+void GetModelSizes(int32_t& states, int32_t& auxiliaries, int32_t& tabularCount, int32_t& parCons,
+                   int32_t& specialStates);
+
+// values must hold RunTimeIndex().outputs + 1 elements.
+void CopyOutputs(const double* stVar, const double* auxVar, const double* tabVar, const double* parCon,
+                 const double* spVar, double* values);
+// The value of one variable number; NoDefault (NaN) for a number outside the outputs.
+double OutputValue(const double* stVar, const double* auxVar, const double* tabVar, const double* parCon,
+                   const double* spVar, int32_t varNumber);
+
+}  // namespace quenta
+
+// Ends the model source: the non-template entry points of the generated sections, each either fast
+// (CurrentComp is the plain variable) or locating (CurrentComp checks the flags at every component).
+#define QUENTA_MODEL_ENTRY_POINTS                                                                      \
+  void GenCheckTabulars() { ModelCheckTabulars(CurrentComp); }                                         \
+  void GenInitParams(bool locate, const double* params, const uint8_t* mask, double* parCon,          \
+                     double* tabVar)                                                                   \
+  {                                                                                                    \
+    if (!locate) return ModelInitParams(CurrentComp, params, mask, parCon, tabVar);                    \
+    TLocatingComponent component(CurrentComp);                                                         \
+    ModelInitParams(component, params, mask, parCon, tabVar);                                          \
+    component.Finish();                                                                                \
+  }                                                                                                    \
+  void GenInitStates(bool locate, const double* initVals, const uint8_t* mask, const double* parCon,  \
+                     const double* tabVar, double* stVar)                                              \
+  {                                                                                                    \
+    if (!locate) return ModelInitStates(CurrentComp, initVals, mask, parCon, tabVar, stVar);           \
+    TLocatingComponent component(CurrentComp);                                                         \
+    ModelInitStates(component, initVals, mask, parCon, tabVar, stVar);                                 \
+    component.Finish();                                                                                \
+  }                                                                                                    \
+  void GenCalculateAuxVars(bool locate, const double* parCon, const double* stVar, const double* spIn, \
+                           double* auxVar, double* tabVar, double* spVar, int32_t phase)               \
+  {                                                                                                    \
+    if (!locate) return ModelCalculateAuxVars(CurrentComp, parCon, stVar, spIn, auxVar, tabVar, spVar, phase); \
+    TLocatingComponent component(CurrentComp);                                                         \
+    ModelCalculateAuxVars(component, parCon, stVar, spIn, auxVar, tabVar, spVar, phase);               \
+    component.Finish();                                                                                \
+  }                                                                                                    \
+  void GenCalculateDerivs(bool locate, const double* parCon, const double* stVar, const double* auxVar, \
+                          const double* tabVar, const double* spVar, double* rateVar)                  \
+  {                                                                                                    \
+    if (!locate) return ModelCalculateDerivs(CurrentComp, parCon, stVar, auxVar, tabVar, spVar, rateVar); \
+    TLocatingComponent component(CurrentComp);                                                         \
+    ModelCalculateDerivs(component, parCon, stVar, auxVar, tabVar, spVar, rateVar);                    \
+    component.Finish();                                                                                \
+  }

@@ -1,0 +1,232 @@
+// Model source of a model run-time library, generated from a model; compiled together with the
+// fixed run-time sources. Do not edit: regenerate the model instead.
+#include "RunTimeModel.h"
+
+namespace quenta {
+
+
+
+template <class TComponent>
+void ModelCheckTabulars(TComponent& CurrentComp)
+{
+}
+
+template <class TComponent>
+void ModelInitParams(TComponent& CurrentComp, const double* params, const uint8_t* mask, double* parCon,
+                     double* tabVar)
+{
+
+  // sigma
+  CurrentComp = 7;
+  if (mask[1])
+    parCon[1] = params[1];
+  else
+    parCon[1] = 10;
+
+  // rho
+  CurrentComp = 8;
+  if (mask[2])
+    parCon[2] = params[2];
+  else
+    parCon[2] = 28;
+
+  // beta
+  CurrentComp = 9;
+  if (mask[3])
+    parCon[3] = params[3];
+  else
+    parCon[3] = 2.6666666666666667;
+}
+
+template <class TComponent>
+void ModelInitStates(TComponent& CurrentComp, const double* initVals, const uint8_t* mask,
+                     const double* parCon, const double* tabVar, double* stVar)
+{
+
+  // x
+  CurrentComp = 1;
+  if (mask[1])
+    stVar[1] = initVals[1];
+  else
+    stVar[1] = 1;
+
+  // y
+  CurrentComp = 2;
+  if (mask[2])
+    stVar[2] = initVals[2];
+  else
+    stVar[2] = 1;
+
+  // z
+  CurrentComp = 3;
+  if (mask[3])
+    stVar[3] = initVals[3];
+  else
+    stVar[3] = 1;
+}
+
+template <class TComponent>
+void ModelCalculateAuxVars(TComponent& CurrentComp, const double* parCon, const double* stVar,
+                           const double* spIn, double* auxVar, double* tabVar, double* spVar, int32_t phase)
+{
+}
+
+template <class TComponent>
+void ModelCalculateDerivs(TComponent& CurrentComp, const double* parCon, const double* stVar,
+                          const double* auxVar, const double* tabVar, const double* spVar, double* rateVar)
+{
+
+  // x
+  CurrentComp = 1;
+  {
+    rateVar[1] =
+      parCon[1]*(stVar[2]-stVar[1]);
+  }
+
+  // y
+  CurrentComp = 2;
+  {
+    rateVar[2] =
+      stVar[1]*(parCon[2]-stVar[3])-stVar[2];
+  }
+
+  // z
+  CurrentComp = 3;
+  {
+    rateVar[3] =
+      stVar[1]*stVar[2]-parCon[3]*stVar[3];
+  }
+}
+
+int32_t ModelChecksum()
+{
+  return -70214;
+}
+
+int32_t SizeSt()
+{
+  return 3;
+}
+
+int32_t SizeAv()
+{
+  return 0;
+}
+
+int32_t SizePs()
+{
+  return 0;
+}
+
+int32_t SizeCP()
+{
+  return 3;
+}
+
+int32_t SizeTa()
+{
+  return 0;
+}
+
+int32_t SizeSp()
+{
+  return 0;
+}
+
+int32_t SizeSpEx()
+{
+  return 0;
+}
+
+int32_t SizeSpDelay()
+{
+  return 0;
+}
+
+int32_t SizeOut()
+{
+  return 10;
+}
+
+int32_t OffsetSt()
+{
+  return 0;
+}
+
+int32_t OffsetAv()
+{
+  return 4;
+}
+
+int32_t OffsetCP()
+{
+  return 6;
+}
+
+int32_t OffsetTa()
+{
+  return 5;
+}
+
+int32_t OffsetSp()
+{
+  return 10;
+}
+
+bool MinDefined(int32_t varNumber)
+{
+  switch (varNumber) {
+  }
+  return false;
+}
+
+bool MaxDefined(int32_t varNumber)
+{
+  switch (varNumber) {
+  }
+  return false;
+}
+
+bool DefaultFixed(int32_t varNumber)
+{
+  switch (varNumber) {
+  case 1 : return true;
+  case 2 : return true;
+  case 3 : return true;
+  case 7 : return true;
+  case 8 : return true;
+  case 9 : return true;
+  }
+  return false;
+}
+
+double MinValue(int32_t varNumber)
+{
+  switch (varNumber) {
+  }
+  return NoMinimum;
+}
+
+double MaxValue(int32_t varNumber)
+{
+  switch (varNumber) {
+  }
+  return NoMaximum;
+}
+
+double DefaultValue(int32_t varNumber)
+{
+  switch (varNumber) {
+  case 1 : return 1;
+  case 2 : return 1;
+  case 3 : return 1;
+  case 7 : return 10;
+  case 8 : return 28;
+  case 9 : return 2.6666666666666667;
+  }
+  return NoDefault;
+}
+
+QUENTA_MODEL_ENTRY_POINTS
+
+}  // namespace quenta
