@@ -1,3 +1,4 @@
+// Error reporter of the formula lexer and parser.
 #include "formula/Reporter.h"
 
 void TReporter::Reset() {
