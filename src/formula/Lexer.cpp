@@ -143,7 +143,7 @@ void TLexer::ScanSymbol(TToken& token, QString& text) {
   if (pairToken != tokenErr) {
     ++fIndex;
     token = pairToken;
-    text = QString{c, next};
+    text = QString(c) + next;
     return;
   }
   text = QString(c);
