@@ -7,8 +7,12 @@
 #include <QString>
 
 #include <memory>
+#include <ostream>
 
 class TModelInfo;
+
+// Shows texts readably in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 // The 33 built-in functions; variables a b c d e k x y z p and time; the arrays arr (1 index)
 // and m2 (2 indices); the indices i (value 2) and j (value 3); the family fam (size 5); the

@@ -1,4 +1,5 @@
 // Tokens, number normalization, lexical errors and identifier extraction.
+#include "FormulaFixture.h"
 #include "formula/Lexer.h"
 
 #include "formula/Reporter.h"

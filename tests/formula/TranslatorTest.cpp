@@ -1,4 +1,5 @@
 // Translation tables, the sentinel lookup and the index arithmetic.
+#include "FormulaFixture.h"
 #include "formula/Translator.h"
 
 #include "formula/FormulaErrors.h"
