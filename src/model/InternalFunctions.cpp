@@ -1,3 +1,4 @@
+// The table of the 33 built-in functions.
 #include "model/InternalFunctions.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// The model object: construction with the built-in functions, lookups, renaming, units,
+// available names and external files. The model file and the symbol table are in ModelFile.cpp
+// and ModelSymbols.cpp.
 #include "model/Model.h"
 
 #include "model/Errors.h"
@@ -5,6 +8,24 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+QString RenameQuestion(const QString& oldName, const QString& oldLongName, const QString& newName,
+                       const QString& newLongName, QString& oldText, QString& newText) {
+  const bool nameChanged = oldName.compare(newName, Qt::CaseInsensitive) != 0;
+  const bool indexChanged =
+      oldLongName.mid(oldName.size()).compare(newLongName.mid(newName.size()), Qt::CaseInsensitive) != 0;
+  oldText = indexChanged ? oldLongName : oldName;
+  newText = indexChanged ? newLongName : newName;
+  QString first;
+  if (nameChanged && indexChanged) first = QStringLiteral("Identity and indexing changed,");
+  else if (nameChanged) first = QStringLiteral("Identity changed,");
+  else if (indexChanged) first = QStringLiteral("Indexing changed,");
+  else return QString();
+  const QString lineBreak = QStringLiteral("\n\r");
+  return first + lineBreak + QStringLiteral("replace \"") + oldText + QStringLiteral("\" by \"") + newText +
+         QLatin1Char('"') + lineBreak + QStringLiteral("in all formulas as well?") + lineBreak +
+         QStringLiteral("Note: only literal occurrences are replaced.");
+}
 
 TModel::TModel(QObject* parent) : QObject(parent) {
   for (const TBuiltInFunction& def : BuiltInFunctions()) {

@@ -26,6 +26,12 @@ struct TNameRow {
   bool operator==(const TNameRow&) const = default;
 };
 
+// The question asked after the user changed a component's name or index specification; empty when
+// neither changed (compared without regard to case). oldText and newText receive the texts that a
+// Yes replaces through ChangeFormulas: the long names when the indexing changed, else the names.
+QString RenameQuestion(const QString& oldName, const QString& oldLongName, const QString& newName,
+                       const QString& newLongName, QString& oldText, QString& newText);
+
 class TModel : public QObject {
   Q_OBJECT
 

@@ -1,3 +1,4 @@
+// Per-kind records, summaries, dependencies and renaming of the component classes.
 #include "model/ModelComponents.h"
 
 #include "formula/Lexer.h"

@@ -1,3 +1,4 @@
+// Conditional formula pairs: access, dependencies, renaming and their records.
 #include "model/ModelFormulas.h"
 
 #include "formula/Lexer.h"

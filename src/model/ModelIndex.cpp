@@ -1,3 +1,4 @@
+// Symbol-table counting, variable-vector offsets and the dependency sort.
 #include "model/ModelIndex.h"
 
 #include <vector>

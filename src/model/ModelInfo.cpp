@@ -1,3 +1,4 @@
+// Index display text, and name resolution through local then global names.
 #include "model/ModelInfo.h"
 
 QString TIndexVariable::DisplayText() const {

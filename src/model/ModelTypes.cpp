@@ -1,3 +1,4 @@
+// Tables of the kind numberings and enumeration texts, and their conversions.
 #include "model/ModelTypes.h"
 
 #include "model/Errors.h"

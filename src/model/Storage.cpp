@@ -1,3 +1,4 @@
+// Little-endian encoding and bounds-checked decoding of tagged records.
 #include "model/Storage.h"
 
 #include "model/Errors.h"

@@ -377,6 +377,9 @@ TEST_F(ModelFile, DamagedFilesGiveAnErrorAndLeaveTheModelAsItWas) {
   QString error;
   model.LoadModel(Path("missing.mdl"), error);
   EXPECT_EQ(error, "Could not find file " + Path("missing.mdl"));
+  QDir(fDir.path()).mkdir("folder.mdl");
+  model.LoadModel(Path("folder.mdl"), error);
+  EXPECT_TRUE(error.startsWith("Error loading file\r\n" + Path("folder.mdl") + "\r\n")) << error.toStdString();
 }
 
 TEST_F(ModelFile, RandomBytesNeverCrash) {

@@ -385,3 +385,29 @@ TEST(Model, CloneCopiesDeeply) {
   auto g = f.Clone();
   EXPECT_EQ(static_cast<TAuxFunction*>(g.get())->ArgumentList.Count(), 2);
 }
+
+TEST(Model, RenameQuestionNamesWhatChanged) {
+  struct Case {
+    const char* oldName;
+    const char* oldLong;
+    const char* newName;
+    const char* newLong;
+    const char* first;
+    const char* oldText;
+    const char* newText;
+  } cases[] = {
+      {"x", "x[i]", "y", "y[i]", "Identity changed,", "x", "y"},
+      {"x", "x[i]", "y", "y[j]", "Identity and indexing changed,", "x[i]", "y[j]"},
+      {"x", "x[i]", "X", "X[i,j]", "Indexing changed,", "x[i]", "X[i,j]"},
+  };
+  for (const Case& c : cases) {
+    QString oldText, newText;
+    const QString question = RenameQuestion(c.oldName, c.oldLong, c.newName, c.newLong, oldText, newText);
+    EXPECT_EQ(question, QString(c.first) + "\n\rreplace \"" + c.oldText + "\" by \"" + c.newText +
+                            "\"\n\rin all formulas as well?\n\rNote: only literal occurrences are replaced.");
+    EXPECT_EQ(oldText, c.oldText);
+    EXPECT_EQ(newText, c.newText);
+  }
+  QString oldText, newText;
+  EXPECT_EQ(RenameQuestion("x", "x[i]", "X", "x[I]", oldText, newText), "");
+}
