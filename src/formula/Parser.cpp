@@ -119,7 +119,7 @@ TAbstractParser::TAction TParser::Resolve(int state, TToken t, TToken top, bool 
 
 void TParser::Shift() {
   if (Token == tokenAdd && fTable.Entry(State, tokenSign) > 0) Token = tokenSign;
-  OperandStack.Push(TokenRep);
+  OperandStack.Push(std::move(TokenRep));  // the next token replaces the text
   if (!IsOperand(Token)) OperatorStack.Push(Token);
   StateStack.Push(State);
   State = std::abs(fTable.Entry(State, Token));

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <utility>
 
 template <typename T>
 class TParserStack {
@@ -19,9 +20,9 @@ public:
   bool IsEmpty() const { return fCount == 0; }
   int Count() const { return fCount; }
 
-  void Push(const T& item) {
+  void Push(T item) {
     if (fCount == Capacity) throw ETranslationStackError("Translation stack full");
-    fItems[fCount++] = item;
+    fItems[fCount++] = std::move(item);
   }
   T Pop() {
     if (fCount == 0) throw ETranslationStackError("Translation stack exhausted");

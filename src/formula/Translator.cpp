@@ -60,11 +60,11 @@ TTranslator::TTranslator(TTransLang language) : fLanguage(language) {
   }
 }
 
-int TTranslator::FindEntry(const QString& key, bool binary) {
-  TranslationTable[0].TokenRep = key;
-  TranslationTable[0].Binary = binary;
+// The search runs from the last entry down and ends at entry 0, the sentinel that stands for
+// every unknown key; comparing the flag first keeps most string comparisons away.
+int TTranslator::FindEntry(const QString& key, bool binary) const {
   int i = TranslationTableLength;
-  while (TranslationTable[i].TokenRep != key || TranslationTable[i].Binary != binary) --i;
+  while (i > 0 && (TranslationTable[i].Binary != binary || TranslationTable[i].TokenRep != key)) --i;
   return i;
 }
 
@@ -79,13 +79,21 @@ void TTranslator::SetTexts(const QString& key, bool binary, const QString& leadi
 
 QString TTranslator::TranslateUnary(const QString& operatorRep, const QString& operand) {
   const TTranslationEntry& entry = TranslationTable[FindEntry(operatorRep, false)];
-  return entry.Leading + operand + entry.Trailing;
+  if (entry.Leading.isEmpty() && entry.Trailing.isEmpty()) return operand;
+  QString result;
+  result.reserve(entry.Leading.size() + operand.size() + entry.Trailing.size());
+  result.append(entry.Leading).append(operand).append(entry.Trailing);
+  return result;
 }
 
 QString TTranslator::TranslateBinary(const QString& operand1, const QString& operatorRep,
                                      const QString& operand2) {
   const TTranslationEntry& entry = TranslationTable[FindEntry(operatorRep, true)];
-  return entry.Leading + operand1 + entry.Between + operand2 + entry.Trailing;
+  QString result;
+  result.reserve(entry.Leading.size() + operand1.size() + entry.Between.size() + operand2.size() +
+                 entry.Trailing.size());
+  result.append(entry.Leading).append(operand1).append(entry.Between).append(operand2).append(entry.Trailing);
+  return result;
 }
 
 TDependTranslator::TDependTranslator() : TTranslator(lngDepend) {

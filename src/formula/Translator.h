@@ -63,7 +63,7 @@ public:
   TTransLang Language() const { return fLanguage; }
   const TTranslationEntry& Entry(int index) const { return TranslationTable[index]; }
   // Position of the last entry with exactly this key and arity; 0 (the sentinel) when none.
-  int FindEntry(const QString& key, bool binary);
+  int FindEntry(const QString& key, bool binary) const;
 
 protected:
   // Replaces the texts of the entry with this key and arity.
