@@ -234,7 +234,8 @@ bool TParameter::LoadFromStream(TStorageReader& stream, int elementNr, uint32_t 
     case 13: {
       const int32_t kind = stream.ReadInteger(valueLength);
       if (kind < 0 || kind > 255)
-        throw EZeltoError(QStringLiteral("Range check error: ConParKind %1 of \"%2\" is outside 0..255").arg(kind).arg(Name));
+        throw EZeltoError(
+            QStringLiteral("Range check error: ConParKind %1 of \"%2\" is outside 0..255").arg(kind).arg(Name));
       ConParKind = kind;
       return true;
     }
@@ -271,8 +272,8 @@ void TParameter::ChangeFormulas(const QString& oldID, const QString& newID) {
 
 QString TTabular::SummaryString() const {
   if (IsComment()) return kCommentSummary;
-  return QStringLiteral("Index: ") + IndexVar + QStringLiteral("   File: ") + DefaultFile + QStringLiteral(" (Column ") +
-         QString::number(ColumnNumber) + QStringLiteral(")   Delimiters: ") + Delimiters +
+  return QStringLiteral("Index: ") + IndexVar + QStringLiteral("   File: ") + DefaultFile +
+         QStringLiteral(" (Column ") + QString::number(ColumnNumber) + QStringLiteral(")   Delimiters: ") + Delimiters +
          (TreatMultipleAsOne ? QStringLiteral(" (multiple)") : QString()) + QStringLiteral("   Interpolation: ") +
          Interpolation;
 }

@@ -84,7 +84,9 @@ class TStateVariable : public TFormulaComponent {
 public:
   TStateVariable() = default;
   TComponentTypeExtended Kind() const override { return tpStateVar; }
-  std::unique_ptr<TModelComponent> Clone() const override { return std::unique_ptr<TModelComponent>(new TStateVariable(*this)); }
+  std::unique_ptr<TModelComponent> Clone() const override {
+    return std::unique_ptr<TModelComponent>(new TStateVariable(*this));
+  }
   void SaveToStream(TStorageWriter& stream, int groupNr) const override;
   bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
   QStringList GetDependents() const override;
@@ -100,7 +102,9 @@ class TAuxVariable : public TFormulaComponent {
 public:
   TAuxVariable() = default;
   TComponentTypeExtended Kind() const override { return tpAuxVar; }
-  std::unique_ptr<TModelComponent> Clone() const override { return std::unique_ptr<TModelComponent>(new TAuxVariable(*this)); }
+  std::unique_ptr<TModelComponent> Clone() const override {
+    return std::unique_ptr<TModelComponent>(new TAuxVariable(*this));
+  }
   void SaveToStream(TStorageWriter& stream, int groupNr) const override;
 
 private:
@@ -111,7 +115,9 @@ class TPseudoConstant : public TFormulaComponent {
 public:
   TPseudoConstant() = default;
   TComponentTypeExtended Kind() const override { return tpPseudo; }
-  std::unique_ptr<TModelComponent> Clone() const override { return std::unique_ptr<TModelComponent>(new TPseudoConstant(*this)); }
+  std::unique_ptr<TModelComponent> Clone() const override {
+    return std::unique_ptr<TModelComponent>(new TPseudoConstant(*this));
+  }
   void SaveToStream(TStorageWriter& stream, int groupNr) const override;
 
 private:
@@ -123,7 +129,9 @@ class TParameter : public TModelComponent {
 public:
   TParameter() = default;
   TComponentTypeExtended Kind() const override { return tpConPar; }
-  std::unique_ptr<TModelComponent> Clone() const override { return std::unique_ptr<TModelComponent>(new TParameter(*this)); }
+  std::unique_ptr<TModelComponent> Clone() const override {
+    return std::unique_ptr<TModelComponent>(new TParameter(*this));
+  }
   QString SummaryString() const override;
   void SaveToStream(TStorageWriter& stream, int groupNr) const override;
   // Raises EZeltoError for a ConParKind outside 0..255.
@@ -148,7 +156,9 @@ class TTabular : public TModelComponent {
 public:
   TTabular() = default;
   TComponentTypeExtended Kind() const override { return tpTabular; }
-  std::unique_ptr<TModelComponent> Clone() const override { return std::unique_ptr<TModelComponent>(new TTabular(*this)); }
+  std::unique_ptr<TModelComponent> Clone() const override {
+    return std::unique_ptr<TModelComponent>(new TTabular(*this));
+  }
   QString SummaryString() const override;
   void SaveToStream(TStorageWriter& stream, int groupNr) const override;
   bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
@@ -171,7 +181,9 @@ class TAuxFunction : public TFormulaComponent {
 public:
   TAuxFunction() = default;
   TComponentTypeExtended Kind() const override { return tpAuxFunc; }
-  std::unique_ptr<TModelComponent> Clone() const override { return std::unique_ptr<TModelComponent>(new TAuxFunction(*this)); }
+  std::unique_ptr<TModelComponent> Clone() const override {
+    return std::unique_ptr<TModelComponent>(new TAuxFunction(*this));
+  }
   QString DisplayName() const override;
   void SaveToStream(TStorageWriter& stream, int groupNr) const override;
   bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
@@ -195,7 +207,9 @@ class TSpecialState : public TModelComponent {
 public:
   TSpecialState() = default;
   TComponentTypeExtended Kind() const override { return tpSpecStat; }
-  std::unique_ptr<TModelComponent> Clone() const override { return std::unique_ptr<TModelComponent>(new TSpecialState(*this)); }
+  std::unique_ptr<TModelComponent> Clone() const override {
+    return std::unique_ptr<TModelComponent>(new TSpecialState(*this));
+  }
   QString SummaryString() const override;
   void SaveToStream(TStorageWriter& stream, int groupNr) const override;
   bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
@@ -219,7 +233,9 @@ class TInternalFunction : public TModelComponent {
 public:
   TInternalFunction() = default;
   TComponentTypeExtended Kind() const override { return tpIntFunc; }
-  std::unique_ptr<TModelComponent> Clone() const override { return std::unique_ptr<TModelComponent>(new TInternalFunction(*this)); }
+  std::unique_ptr<TModelComponent> Clone() const override {
+    return std::unique_ptr<TModelComponent>(new TInternalFunction(*this));
+  }
 
   QString NameInJava;    // empty: Name
   QString NameInDelphi;  // empty: Name

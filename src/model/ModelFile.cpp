@@ -64,6 +64,10 @@ void TModel::SaveModel(const QString& fileName, QString& errorMessage) {
   } catch (const EZeltoError& error) {
     errorMessage = QStringLiteral("Error saving file\r\n") + fileName + QStringLiteral("\r\n") + error.Message();
     return;
+  } catch (const std::exception& error) {
+    errorMessage = QStringLiteral("Error saving file\r\n") + fileName + QStringLiteral("\r\n") +
+                   QString::fromLocal8Bit(error.what());
+    return;
   }
   if (fChanged) {
     ChangedSinceCheck = true;
@@ -87,8 +91,9 @@ void TModel::LoadModel(const QString& fileName, QString& errorMessage) {
   } catch (const EZeltoError& error) {
     errorMessage = QStringLiteral("Error loading file\r\n") + fileName + QStringLiteral("\r\n") + error.Message();
     return;
-  } catch (const std::bad_alloc&) {
-    errorMessage = QStringLiteral("Error loading file\r\n") + fileName + QStringLiteral("\r\nOut of memory");
+  } catch (const std::exception& error) {
+    errorMessage = QStringLiteral("Error loading file\r\n") + fileName + QStringLiteral("\r\n") +
+                   QString::fromLocal8Bit(error.what());
     return;
   }
   TakeContentsOf(loaded);

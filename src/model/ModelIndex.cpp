@@ -55,7 +55,9 @@ void TSymbolTable::SetVarIndexValues() {
 }
 
 TSymTabEntry* TSymbolTable::FindSymbol(const QString& name) const {
-  return dynamic_cast<TSymTabEntry*>(FindCompInfo(name));
+  // A local name that is no entry (an argument, an index) does not hide the global entry.
+  if (auto* local = dynamic_cast<TSymTabEntry*>(fLocals.Find(name))) return local;
+  return dynamic_cast<TSymTabEntry*>(fComponents.Find(name));
 }
 
 TSymTabEntry* TSymbolTable::GlobalSym(int i) const { return dynamic_cast<TSymTabEntry*>(Component(i)); }

@@ -42,7 +42,7 @@ public:
   // Gives every counted entry its VarIndex from its group offset and CodeIndex.
   void SetVarIndexValues();
 
-  // The entry of that name (local names first), or nullptr when it is no symbol-table entry.
+  // The symbol-table entry of that name (local entries first), or nullptr.
   TSymTabEntry* FindSymbol(const QString& name) const;
   // The entry at position i, or nullptr when the object there is not a TSymTabEntry.
   TSymTabEntry* GlobalSym(int i) const;

@@ -90,6 +90,16 @@ TEST(NamedList, FirstMatchWinsWithoutRegardToCaseInLargeLists) {
   EXPECT_EQ(list.IndexOf("n0"), -1);
 }
 
+TEST(SymbolTable, FindSymbolLooksPastLocalsThatAreNoEntries) {
+  TSymbolTable table;
+  table.AddEntry("u", Entry(tpAuxVar, "u", {}));
+  TNamedList<TArgumentVariable> arguments;
+  arguments.Add("u", new TArgumentVariable("u", 1));
+  table.SetLocals(&arguments);
+  EXPECT_EQ(table.FindCompInfo("u")->CompType, tpArgument);
+  EXPECT_EQ(table.FindSymbol("u")->CompType, tpAuxVar);
+}
+
 TEST(SymbolTable, CycleIsReportedAndBothEntriesBecomeTimeDependent) {
   TSymbolTable table;
   table.AddEntry("a", Entry(tpAuxVar, "a", {"b"}));
