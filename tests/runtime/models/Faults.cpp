@@ -17,44 +17,51 @@ void ModelInitParams(TComponent& CurrentComp, const double* params, const uint8_
 {
 
   // p
-  CurrentComp = 7;
+  CurrentComp = 8;
   if (mask[1])
     parCon[1] = params[1];
   else
     parCon[1] = 1;
 
   // c
-  CurrentComp = 8;
+  CurrentComp = 9;
   if (mask[2])
     parCon[2] = params[2];
   else
     parCon[2] = 1;
 
   // g
-  CurrentComp = 9;
+  CurrentComp = 10;
   parCon[3] = 9.81;
   if (mask[3] != 0 &&
       params[3] != parCon[3])
     reportIllegalChangeOfFixedConstant();
 
   // s
-  CurrentComp = 10;
+  CurrentComp = 11;
   if (mask[4])
     parCon[4] = params[4];
   else
     parCon[4] = 0;
 
   // tfault
-  CurrentComp = 11;
+  CurrentComp = 12;
   if (mask[5])
     parCon[5] = params[5];
   else
     parCon[5] = -1;
 
+  // tlimit
+  CurrentComp = 13;
+  if (mask[6])
+    parCon[6] = params[6];
+  else
+    parCon[6] = 1e300;
+
   // q
-  CurrentComp = 12;
+  CurrentComp = 14;
   {
-    parCon[6] =
+    parCon[7] =
       sqrt(parCon[2]);
   }
 }
@@ -90,6 +97,13 @@ void ModelCalculateAuxVars(TComponent& CurrentComp, const double* parCon, const 
     auxVar[1] =
       divide(1,(stVar[0]-parCon[5]));
   }
+
+  // b
+  CurrentComp = 5;
+  {
+    auxVar[2] =
+      sqrt(parCon[6]-stVar[0]);
+  }
 }
 
 template <class TComponent>
@@ -124,7 +138,7 @@ int32_t SizeSt()
 
 int32_t SizeAv()
 {
-  return 1;
+  return 2;
 }
 
 int32_t SizePs()
@@ -134,7 +148,7 @@ int32_t SizePs()
 
 int32_t SizeCP()
 {
-  return 5;
+  return 6;
 }
 
 int32_t SizeTa()
@@ -159,7 +173,7 @@ int32_t SizeSpDelay()
 
 int32_t SizeOut()
 {
-  return 13;
+  return 15;
 }
 
 int32_t OffsetSt()
@@ -174,17 +188,17 @@ int32_t OffsetAv()
 
 int32_t OffsetCP()
 {
-  return 6;
+  return 7;
 }
 
 int32_t OffsetTa()
 {
-  return 5;
+  return 6;
 }
 
 int32_t OffsetSp()
 {
-  return 13;
+  return 15;
 }
 
 bool MinDefined(int32_t varNumber)
@@ -206,11 +220,12 @@ bool DefaultFixed(int32_t varNumber)
   switch (varNumber) {
   case 1 : return true;
   case 2 : return true;
-  case 7 : return true;
   case 8 : return true;
   case 9 : return true;
   case 10 : return true;
   case 11 : return true;
+  case 12 : return true;
+  case 13 : return true;
   }
   return false;
 }
@@ -234,11 +249,12 @@ double DefaultValue(int32_t varNumber)
   switch (varNumber) {
   case 1 : return 1;
   case 2 : return 1;
-  case 7 : return 1;
   case 8 : return 1;
-  case 9 : return 9.81;
-  case 10 : return 0;
-  case 11 : return -1;
+  case 9 : return 1;
+  case 10 : return 9.81;
+  case 11 : return 0;
+  case 12 : return -1;
+  case 13 : return 1e300;
   }
   return NoDefault;
 }
