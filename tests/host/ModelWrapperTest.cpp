@@ -15,6 +15,7 @@ namespace {
 
 const QString kFakeFull = QStringLiteral(FAKE_FULL_LIBRARY);
 const QString kFakeNoCancel = QStringLiteral(FAKE_NO_CANCEL_LIBRARY);
+const QString kFakeEmpty = QStringLiteral(FAKE_EMPTY_LIBRARY);
 
 class ModelWrapperTest : public ::testing::Test {
  protected:
@@ -71,6 +72,17 @@ TEST_F(ModelWrapperTest, MissingExportIsNamed) {
   EXPECT_TRUE(wrapper.LoadMessage().endsWith(QStringLiteral("RunnerCancelSimulation")))
       << wrapper.LoadMessage().toStdString();
   EXPECT_FALSE(wrapper.LoadMessage().contains(QStringLiteral("RunnerSetup")));
+}
+
+TEST_F(ModelWrapperTest, AllMissingExportsAreNamedInBindingOrder) {
+  TModelWrapper wrapper(kFakeEmpty, false, &reporter);
+  EXPECT_FALSE(wrapper.Connected());
+  QStringList expected;
+  for (const char* name : quenta::ExportNames) expected << QString::fromLatin1(name);
+  EXPECT_EQ(wrapper.LoadMessage(),
+            QStringLiteral("DLL file has wrong interface; please compile the model with the new template\r\n"
+                           "Missing exports: ") + expected.join(QStringLiteral(", ")));
+  EXPECT_FALSE(IsModuleLoaded(kFakeEmpty));
 }
 
 TEST_F(ModelWrapperTest, RelativeFileNameIsMadeAbsolute) {
