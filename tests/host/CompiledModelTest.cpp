@@ -115,7 +115,8 @@ TEST_F(CompiledModelTest, FailuresBecomeOneReportEach) {
   struct Case {
     const char* what;
     std::function<void(TModelWrapper&, RunInputs&)> call;
-    Report expected;
+    Report expected;  // a group of 0 leaves group and variable unchecked
+    int32_t parameterIndex = 0;  // when set, the variable is this constant: offset + index
   } cases[] = {
       {"division by zero in a rate",
        [](TModelWrapper& w, RunInputs& in) {
@@ -137,7 +138,8 @@ TEST_F(CompiledModelTest, FailuresBecomeOneReportEach) {
          in.param(3, 10);
          w.SetInitialState(in.params, in.paramMask, in.states, in.stateMask);
        },
-       {"Cannot change fixed constant", 4, 9}},
+       {"Cannot change fixed constant", 4, 0},
+       3},
       {"parameter row one short",
        [](TModelWrapper& w, RunInputs& in) {
          in.params.pop_back();
@@ -179,7 +181,9 @@ TEST_F(CompiledModelTest, FailuresBecomeOneReportEach) {
     EXPECT_EQ(got.message, c.expected.message);
     if (c.expected.group != 0) {
       EXPECT_EQ(got.group, c.expected.group);
-      EXPECT_EQ(got.varNumber, c.expected.varNumber);
+      const int32_t varNumber =
+          c.parameterIndex > 0 ? wrapper.InfoOffsetPar() + c.parameterIndex : c.expected.varNumber;
+      EXPECT_EQ(got.varNumber, varNumber);
     }
     EXPECT_TRUE(boxes.isEmpty());
   }
