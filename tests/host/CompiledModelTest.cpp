@@ -5,6 +5,9 @@
 
 #include "HostTestSupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <boost/numeric/odeint.hpp>
 #include <gtest/gtest.h>
 
@@ -216,6 +219,29 @@ TEST_F(CompiledModelTest, CallsAfterAFailureFailAgainUntilANewSetup) {
   EXPECT_TRUE(wrapper.Initialised());
   EXPECT_NEAR(time, 0.5, 1e-12);
   EXPECT_TRUE(reporter.reports.isEmpty());
+}
+
+// Compile, run, recompile, run again: the second wrapper must see the new library at the same path.
+TEST_F(CompiledModelTest, ReloadAfterRecompileSeesTheNewLibrary) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("model.so"));
+  auto install = [&](const QString& built) {
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(built, file));
+  };
+  install(ModelLibrary("quenta_Lorenz"));
+  {
+    TModelWrapper wrapper(file, false, &reporter);
+    ASSERT_TRUE(wrapper.Connected());
+    EXPECT_EQ(wrapper.InfoNumStVar(), 3);
+  }
+  install(ModelLibrary("quenta_Logistic"));
+  {
+    TModelWrapper wrapper(file, false, &reporter);
+    ASSERT_TRUE(wrapper.Connected());
+    EXPECT_EQ(wrapper.InfoNumStVar(), 1);
+    EXPECT_TRUE(wrapper.InfoVerifyChecksum(1953));
+  }
 }
 
 TEST_F(CompiledModelTest, CancelStopsAfterOneStep) {
