@@ -77,6 +77,20 @@ class LibraryModel {
   bool RunAdaptive(int32_t driver, double endTime) {
     return Start(driver, 1e-2, 1e-12, 1, endTime, kStepsByTime, endTime, 1) && RunToEnd();
   }
+  // A fixed-step run with an output moment after every step, each read with GetOutputs, as the
+  // simulator reads a run: the cost of crossing the boundary once per step.
+  bool RunFixedOutputEveryStep(double h, int32_t steps) {
+    if (!Start(kRK4Fixed, h, h, h, h * steps, kOutputBySteps, h, 1)) return false;
+    std::vector<double> outputs(wrapper.InfoNumOut() + 1);
+    double time = 0;
+    int32_t status = 0;
+    while (status == quenta::StatusOutputMoment && wrapper.Initialised()) {
+      wrapper.DoOutputInterval(time, status);
+      wrapper.GetOutputs(outputs);
+    }
+    return status == quenta::StatusEndTime;
+  }
+
   // The number of steps an adaptive run takes: one output interval per step.
   int CountAdaptiveSteps(int32_t driver, double endTime) {
     if (!Start(driver, 1e-2, 1e-12, 1, endTime, kStepsPlusSynchronize, endTime, 1)) return -1;
@@ -166,6 +180,11 @@ void LorenzRK4_Library(benchmark::State& state) {
     if (!Lorenz().RunFixed(kLorenzStep, kLorenzSteps)) state.SkipWithError("library run failed");
   CountSteps(state, kLorenzSteps);
 }
+void LorenzRK4_LibraryOutputEveryStep(benchmark::State& state) {
+  for (auto _ : state)
+    if (!Lorenz().RunFixedOutputEveryStep(kLorenzStep, kLorenzSteps / 10)) state.SkipWithError("library run failed");
+  CountSteps(state, kLorenzSteps / 10);
+}
 void LorenzRK4_Hand(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(RunHandFixed<LorenzSystem>(kLorenzStep, kLorenzSteps));
   CountSteps(state, kLorenzSteps);
@@ -249,6 +268,10 @@ void PrintFixedStepSummary(const SummaryReporter& summary, const char* model) {
   const double library = perStep("Library"), hand = perStep("Hand"), odeint = perStep("Odeint");
   std::printf("%-7s RK4 fixed  ns/step: library %8.1f  hand %8.1f  odeint %8.1f   library/hand %.2f  library/odeint %.2f\n",
               model, library, hand, odeint, library / hand, library / odeint);
+  const double everyStep = perStep("LibraryOutputEveryStep");
+  if (!std::isnan(everyStep))
+    std::printf("%-7s RK4 fixed  ns/step with an output interval and GetOutputs after every step: %.1f\n", model,
+                everyStep);
 }
 
 void PrintAdaptiveSummary(const SummaryReporter& summary, const char* model) {
@@ -296,6 +319,7 @@ void PrintAgreement() {
 }  // namespace
 
 BENCHMARK(LorenzRK4_Library)->Unit(benchmark::kMillisecond);
+BENCHMARK(LorenzRK4_LibraryOutputEveryStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(LorenzRK4_Hand)->Unit(benchmark::kMillisecond);
 BENCHMARK(LorenzRK4_Odeint)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChainRK4_Library)->Unit(benchmark::kMillisecond);
