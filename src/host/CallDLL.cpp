@@ -10,7 +10,6 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <cmath>
 #include <limits>
 #include <type_traits>
 #include <utility>
