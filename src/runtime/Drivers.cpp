@@ -8,6 +8,19 @@
 
 namespace quenta {
 
+namespace {
+// y[i] += h * k[i] and target[i] := y[i] + h * k[i] for i = 1..n; the vectors do not overlap.
+void AddScaled(double* __restrict y, double h, const double* __restrict k, int32_t n)
+{
+  for (int32_t i = 1; i <= n; ++i) y[i] += h * k[i];
+}
+
+void SetScaled(double* __restrict target, const double* __restrict y, double h, const double* __restrict k, int32_t n)
+{
+  for (int32_t i = 1; i <= n; ++i) target[i] = y[i] + h * k[i];
+}
+}  // namespace
+
 TDrivers::TDrivers(double stepSize)
     : MinStep(stepSize), MaxStep(stepSize), InitialStep(stepSize), OutStep(stepSize), NextStep(stepSize)
 {
@@ -15,12 +28,18 @@ TDrivers::TDrivers(double stepSize)
   int32_t states, auxiliaries, tabularCount, parCons, specialStates;
   GetModelSizes(states, auxiliaries, tabularCount, parCons, specialStates);
   NumSt = states;
+  HasAuxSection = auxiliaries + tabularCount + specialStates > 0;
   stVar.assign(states + 1, 0.0);
   rateVar.assign(states + 1, 0.0);
   auxVar.assign(auxiliaries + 1, 0.0);
   tabVar.assign(tabularCount + 1, 0.0);
   parCon.assign(parCons + 1, 0.0);
   spVar.assign(specialStates + 1, 0.0);
+  IntervalStart.stVar = stVar;
+  IntervalStart.rateVar = rateVar;
+  IntervalStart.auxVar = auxVar;
+  IntervalStart.tabVar = tabVar;
+  IntervalStart.spVar = spVar;
 }
 
 void TDrivers::SetTimeControl(double startTime, double endTime, int32_t outputKind, double outStep,
@@ -82,7 +101,47 @@ int32_t TDrivers::DoOutputInterval()
     while (limit < t) limit += OutStep;
     if (target > limit) target = limit;
   }
-  return IntegrationLoop(target, limit);
+  SaveIntervalStart();
+  int32_t result;
+  {
+    TSectionChecks fast(false);
+    result = IntegrationLoop(target, limit);
+  }
+  if (FloatFaultRaised()) [[unlikely]] {
+    // Run the interval again with every section checked, to fail at the component that raised it.
+    const int flags = RaisedFloatFaults();
+    RestoreIntervalStart();
+    ClearFloatFaults();
+    IntegrationLoop(target, limit);
+    RaiseUnlocatedFloatFault(flags);
+  }
+  return result;
+}
+
+void TDrivers::SaveIntervalStart()
+{
+  IntervalStart.stVar.assign(stVar.begin(), stVar.end());
+  IntervalStart.rateVar.assign(rateVar.begin(), rateVar.end());
+  IntervalStart.auxVar.assign(auxVar.begin(), auxVar.end());
+  IntervalStart.tabVar.assign(tabVar.begin(), tabVar.end());
+  IntervalStart.spVar.assign(spVar.begin(), spVar.end());
+  IntervalStart.NextStep = NextStep;
+  IntervalStart.LastStep = LastStep;
+  IntervalStart.EventPending = EventPending;
+  IntervalStart.Events = Events;
+}
+
+void TDrivers::RestoreIntervalStart()
+{
+  stVar = IntervalStart.stVar;
+  rateVar = IntervalStart.rateVar;
+  auxVar = IntervalStart.auxVar;
+  tabVar = IntervalStart.tabVar;
+  spVar = IntervalStart.spVar;
+  NextStep = IntervalStart.NextStep;
+  LastStep = IntervalStart.LastStep;
+  EventPending = IntervalStart.EventPending;
+  Events = IntervalStart.Events;
 }
 
 int32_t TDrivers::IntegrationLoop(double target, double limit)
@@ -141,12 +200,15 @@ void TDrivers::Evaluate(const double* y0, const double* k, double* spIn, double 
                         double* targetAux, double* targetTab, double* targetSp, double* targetRate, int32_t phase)
 {
   targetSt[0] = y0[0] + h;
-  for (int32_t i = 1; i <= NumSt; ++i) targetSt[i] = y0[i] + h * k[i];
+  if (targetSt == y0)
+    AddScaled(targetSt, h, k, NumSt);
+  else
+    SetScaled(targetSt, y0, h, k, NumSt);
   spIn[0] = h;
   // Work vectors carry the time slots too: endtime and deltatime read them.
   targetAux[0] = EndTime;
   targetSp[0] = h;
-  CalculateAuxVars(parCon.data(), targetSt, spIn, targetAux, targetTab, targetSp, phase);
+  if (HasAuxSection) CalculateAuxVars(parCon.data(), targetSt, spIn, targetAux, targetTab, targetSp, phase);
   CalculateDerivs(parCon.data(), targetSt, targetAux, targetTab, targetSp, targetRate);
 }
 

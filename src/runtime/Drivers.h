@@ -53,6 +53,7 @@ class TDrivers {
   bool StateEventCrossed() const;
 
   int32_t NumSt = 0;
+  bool HasAuxSection = true;  // false when the model has no auxiliary, tabular or special state
 
   int32_t OutputKind = 1;
   int32_t NumSteps = 1;
@@ -77,6 +78,16 @@ class TDrivers {
 
  private:
   int32_t IntegrationLoop(double target, double limit);
+  // What an output interval changes, so that it can run again to find a floating-point fault.
+  void SaveIntervalStart();
+  void RestoreIntervalStart();
+
+  struct TIntervalStart {
+    TDoubleArray stVar, rateVar, auxVar, tabVar, spVar;
+    double NextStep, LastStep;
+    bool EventPending;
+    TModelEvents Events;
+  } IntervalStart;
 };
 
 }  // namespace quenta

@@ -47,6 +47,17 @@ TRK4Var::TRK4Var(int32_t iniKind, double iniStep, double minStep, double maxStep
   MaxAbsErr = maxErrAbs;
 }
 
+// A trial at the minimum step raised a fault flag, which ends the run: the trial runs again with
+// every section checked, to fail at the component that raised it.
+void TRK4Var::FailAtMinimumStep(double h)
+{
+  const int flags = RaisedFloatFaults();
+  ClearFloatFaults();
+  TSectionChecks checks(true);
+  TrialStep(h);
+  RaiseUnlocatedFloatFault(flags);
+}
+
 // The largest error relative to the size of its state variable over the step; values near 0 are
 // judged against MaxAbsErr instead.
 double TRK4Var::ErrorRatio() const
@@ -71,29 +82,38 @@ int32_t TRK4Var::DoStep()
   int32_t code = stepNormal;
   for (;;) {
     bool failed = false;
+    bool eventSeen = false;
     try {
       TrialStep(h);
-      if (StateEventCrossed()) {
-        if (!EventRetry) {
-          EventRetry = true;
-          SavedNextStep = NextStep;
-        }
-        if (h > MinStep) {
-          h = std::max(h / 2, MinStep);
-          continue;
-        }
-        EventRetry = false;
-        NextStep = SavedNextStep;
-        code = stepStateEvent;
-        break;
+      if (!CheckEachSection && FloatFaultRaised()) {
+        failed = true;
+        if (!(h > MinStep)) FailAtMinimumStep(h);
+      } else {
+        eventSeen = StateEventCrossed();
       }
     } catch (...) {
       if (!(h > MinStep)) throw;
-      ClearFloatFaults();
-      NextStep = std::max(h / 2, MinStep);
       failed = true;
     }
-    if (!failed) {
+    if (eventSeen) {
+      if (!EventRetry) {
+        EventRetry = true;
+        SavedNextStep = NextStep;
+      }
+      if (h > MinStep) {
+        h = std::max(h / 2, MinStep);
+        continue;
+      }
+      EventRetry = false;
+      NextStep = SavedNextStep;
+      code = stepStateEvent;
+      break;
+    }
+    if (failed) {
+      // An error inside a trial (a too large step) counts as a rejection.
+      ClearFloatFaults();
+      NextStep = std::max(h / 2, MinStep);
+    } else {
       const double errmax = ErrorRatio();
       if (!(errmax > MaxRelErr)) {  // accept
         if (EventRetry)

@@ -36,6 +36,7 @@ class TRK4Var : public TDrivers {
 
  private:
   double ErrorRatio() const;
+  [[noreturn]] void FailAtMinimumStep(double h);
 };
 
 }  // namespace quenta

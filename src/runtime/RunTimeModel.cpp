@@ -9,6 +9,7 @@ int32_t CurrentGroup = 0;
 int32_t CurrentComp = 0;
 std::vector<TInterpolatedData> tabulars;
 std::vector<TDelaySupport> delays;
+bool CheckEachSection = true;
 
 namespace {
 // The special states before an evaluation whose spIn is spVar itself, so that a section that raised
@@ -24,6 +25,12 @@ void RaiseFloatFault(int flags)
   if (flags & FE_DIVBYZERO) throw EModelError("Floating point division by zero");
   if (flags & FE_OVERFLOW) throw EModelError("Floating point overflow");
   throw EModelError("Invalid floating point operation");
+}
+
+void RaiseUnlocatedFloatFault(int flags)
+{
+  CurrentComp = 0;
+  RaiseFloatFault(flags);
 }
 
 void reportIllegalChangeOfFixedConstant() { throw EModelError("Cannot change fixed constant"); }
@@ -60,11 +67,10 @@ namespace {
 template <class RunAgain>
 [[noreturn]] void LocateFault(RunAgain runAgain)
 {
-  const int flags = std::fetestexcept(FloatFaultFlags);
+  const int flags = RaisedFloatFaults();
   ClearFloatFaults();
   runAgain();
-  CurrentComp = 0;
-  RaiseFloatFault(flags);
+  RaiseUnlocatedFloatFault(flags);
 }
 }  // namespace
 
@@ -89,6 +95,7 @@ void CalculateAuxVars(const double* parCon, const double* stVar, const double* s
                       double* tabVar, double* spVar, int32_t phase)
 {
   CurrentGroup = groupAuxVars;
+  if (!CheckEachSection) return GenCalculateAuxVars(false, parCon, stVar, spIn, auxVar, tabVar, spVar, phase);
   const size_t specialCount = SpecialStateSnapshot.size();
   const bool inPlace = spIn == spVar && specialCount > 1;
   if (inPlace) std::copy(spVar, spVar + specialCount, SpecialStateSnapshot.data());
@@ -106,7 +113,7 @@ void CalculateDerivs(const double* parCon, const double* stVar, const double* au
 {
   CurrentGroup = groupDerivs;
   GenCalculateDerivs(false, parCon, stVar, auxVar, tabVar, spVar, rateVar);
-  if (FloatFaultRaised()) [[unlikely]]
+  if (CheckEachSection && FloatFaultRaised()) [[unlikely]]
     LocateFault([&] { GenCalculateDerivs(true, parCon, stVar, auxVar, tabVar, spVar, rateVar); });
 }
 

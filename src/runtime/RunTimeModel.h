@@ -1,8 +1,12 @@
 // The run-time model: the data the generated model code works on, and the fixed procedures around
-// the generated sections. The drivers call the procedures below, which set CurrentGroup, run the
-// generated section and check the floating-point flags once afterwards. Only when a flag is raised
-// is the section run again with a check before every component, so that the failure names the
-// component that raised it; a run without faults pays one flag test per section.
+// the generated sections, which set CurrentGroup and run the generated section.
+//
+// Floating-point faults (division by zero, invalid operation, overflow) raise sticky processor flags.
+// Reading them waits for all pending arithmetic, so the drivers do not test after every section:
+// they integrate with CheckEachSection off and test once per output interval (once per trial for
+// the variable-step drivers). Only when a flag is raised do they go back and run the same work
+// again with CheckEachSection on: each section then tests the flags, and the section that raised
+// one runs once more with a test before every component, so that the failure names the component.
 //
 // The model source (filled in by the code generator from the template) defines the sections as
 // function templates over the type of CurrentComp and ends with QUENTA_MODEL_ENTRY_POINTS.
@@ -32,10 +36,41 @@ extern std::vector<TDelaySupport> delays;
 
 inline constexpr int FloatFaultFlags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
 
-inline bool FloatFaultRaised() { return std::fetestexcept(FloatFaultFlags) != 0; }
+// Whether a fault flag is raised. Called after every section, so on x86-64, where double arithmetic
+// and the math library use SSE only, it reads the SSE status register directly (a few cycles instead
+// of a library call that also reads the x87 status).
+inline bool FloatFaultRaised()
+{
+#if defined(__x86_64__) && defined(__SSE2_MATH__)
+  static_assert(FE_INVALID == 0x01 && FE_DIVBYZERO == 0x04 && FE_OVERFLOW == 0x08, "MXCSR flag bits");
+  return (__builtin_ia32_stmxcsr() & FloatFaultFlags) != 0;
+#else
+  return std::fetestexcept(FloatFaultFlags) != 0;
+#endif
+}
 void ClearFloatFaults();
 // Throws the model error that names the raised flag ("Floating point division by zero", ...).
 [[noreturn]] void RaiseFloatFault(int flags);
+// Throws the model error of the flags with CurrentComp 0: the fault did not come back when the
+// work ran again, so its component is unknown.
+[[noreturn]] void RaiseUnlocatedFloatFault(int flags);
+// The raised fault flags.
+inline int RaisedFloatFaults() { return std::fetestexcept(FloatFaultFlags); }
+
+// Whether CalculateAuxVars and CalculateDerivs test the flags after their section (see above).
+extern bool CheckEachSection;
+
+// Turns CheckEachSection on or off for a scope.
+class TSectionChecks {
+ public:
+  explicit TSectionChecks(bool on) : FSaved(CheckEachSection) { CheckEachSection = on; }
+  ~TSectionChecks() { CheckEachSection = FSaved; }
+  TSectionChecks(const TSectionChecks&) = delete;
+  TSectionChecks& operator=(const TSectionChecks&) = delete;
+
+ private:
+  bool FSaved;
+};
 
 // Stands for CurrentComp while a section runs again to find the component that raised a flag:
 // before the next component starts (and at the end, Finish), a raised flag fails with CurrentComp
@@ -81,6 +116,8 @@ void FreeModelObjects();
 void FillTabularData(int32_t number, int32_t numEntries, const double* indexArray, const double* valueArray);
 
 // Each sets CurrentGroup and runs its generated section (the group numbers are in DLLconst.h).
+// The sections of the start of a run always test the flags; the auxiliary and rate sections test
+// them when CheckEachSection is on.
 void CheckTabulars();
 void InitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar);
 void InitStates(const double* initVals, const uint8_t* mask, const double* parCon, const double* tabVar,

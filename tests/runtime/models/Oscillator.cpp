@@ -2,6 +2,8 @@
 // fixed run-time sources. Do not edit: regenerate the model instead.
 #include "RunTimeModel.h"
 
+// The model vectors of one call never overlap, except spIn and spVar (the fixed-step drivers pass
+// the same vector), hence __restrict on all the others.
 namespace quenta {
 
 
@@ -12,8 +14,8 @@ void ModelCheckTabulars(TComponent& CurrentComp)
 }
 
 template <class TComponent>
-void ModelInitParams(TComponent& CurrentComp, const double* params, const uint8_t* mask, double* parCon,
-                     double* tabVar)
+void ModelInitParams(TComponent& CurrentComp, const double* __restrict params, const uint8_t* __restrict mask,
+                     double* __restrict parCon, double* __restrict tabVar)
 {
 
   // omega
@@ -25,8 +27,8 @@ void ModelInitParams(TComponent& CurrentComp, const double* params, const uint8_
 }
 
 template <class TComponent>
-void ModelInitStates(TComponent& CurrentComp, const double* initVals, const uint8_t* mask,
-                     const double* parCon, const double* tabVar, double* stVar)
+void ModelInitStates(TComponent& CurrentComp, const double* __restrict initVals, const uint8_t* __restrict mask,
+                     const double* __restrict parCon, const double* __restrict tabVar, double* __restrict stVar)
 {
 
   // x
@@ -45,14 +47,16 @@ void ModelInitStates(TComponent& CurrentComp, const double* initVals, const uint
 }
 
 template <class TComponent>
-void ModelCalculateAuxVars(TComponent& CurrentComp, const double* parCon, const double* stVar,
-                           const double* spIn, double* auxVar, double* tabVar, double* spVar, int32_t phase)
+void ModelCalculateAuxVars(TComponent& CurrentComp, const double* __restrict parCon, const double* __restrict stVar,
+                           const double* spIn, double* __restrict auxVar, double* __restrict tabVar, double* spVar,
+                           int32_t phase)
 {
 }
 
 template <class TComponent>
-void ModelCalculateDerivs(TComponent& CurrentComp, const double* parCon, const double* stVar,
-                          const double* auxVar, const double* tabVar, const double* spVar, double* rateVar)
+void ModelCalculateDerivs(TComponent& CurrentComp, const double* __restrict parCon, const double* __restrict stVar,
+                          const double* __restrict auxVar, const double* __restrict tabVar,
+                          const double* __restrict spVar, double* __restrict rateVar)
 {
 
   // x
