@@ -47,6 +47,9 @@ void TDrivers::SetTimeControl(double startTime, double endTime, int32_t outputKi
 {
   const double t = std::max(std::fabs(startTime), std::fabs(endTime));
   if (!(std::fabs(MinStep) + t > t)) throw EModelError("Time step might become insignificant");
+  // Output moments are found by adding the output step: it must move the time forward.
+  if (!(outStep > 0)) throw EModelError("Output step must be positive");
+  if (!(outStep + t > t)) throw EModelError("Output step might become insignificant");
   StartTime = startTime;
   EndTime = endTime;
   OutputKind = outputKind;

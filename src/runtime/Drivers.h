@@ -21,7 +21,8 @@ class TDrivers {
   TDrivers& operator=(const TDrivers&) = delete;
 
   // Fails with "Time step might become insignificant" when the minimum step vanishes next to the
-  // run's times. outStep > 0 and numSteps >= 1 are the caller's duty.
+  // run's times, and when the output step is not positive or vanishes next to them (the search for
+  // the next output moment would never end). numSteps >= 1 is the caller's duty.
   void SetTimeControl(double startTime, double endTime, int32_t outputKind, double outStep, int32_t numSteps);
 
   // The start of a run: tabular checks, then parameters and states from the caller's rows and masks
@@ -37,9 +38,6 @@ class TDrivers {
   void CopyOutputs(double* values) const;
   double OutputValue(int32_t varNumber) const;
   void CancelSimulation() { CancelRequested = true; }
-
-  double NextStepSize() const { return NextStep; }
-  double LastStepSize() const { return LastStep; }
 
  protected:
   // One integration step from the current state; returns a step code (DLLconst.h).

@@ -11,6 +11,9 @@
 #include "Rk4fixed.h"
 #include "RunTimeModel.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -45,6 +48,14 @@ void StoreFailure(std::string message)
   }
 }
 
+std::string ClassName(const std::exception& error)
+{
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status),
+                                              std::free);
+  return status == 0 && name ? name.get() : typeid(error).name();
+}
+
 // Runs the work of one export under the failure protocol.
 template <class Work>
 int32_t Guarded(Work work) noexcept
@@ -56,7 +67,7 @@ int32_t Guarded(Work work) noexcept
       return QuentaOk;
     } catch (const std::exception& error) {
       std::string message = error.what();
-      if (message.empty()) message = std::string("Runtime error ") + typeid(error).name();
+      if (message.empty()) message = "Runtime error " + ClassName(error);
       StoreFailure(std::move(message));
     } catch (...) {
       StoreFailure("Runtime error unknown");

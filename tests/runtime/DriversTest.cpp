@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -159,6 +160,29 @@ TEST(OutputControl, TheMinimumStepMustNotVanishNextToTheRunsTimes)
     ASSERT_EQ(lib.RunnerSetup(Euler, 0, c.step, c.step, c.step, 1e-3, 1e-10), QuentaOk);
     EXPECT_EQ(lib.RunnerSetTimeControl(c.start, c.end, Synchronize, 1, 1), c.result) << c.start;
     if (c.result == QuentaFailed) EXPECT_STREQ(lib.RunnerGetErrorMessage(), "Time step might become insignificant");
+  }
+}
+
+// Output moments are found by adding the output step; one that cannot move the time would never end.
+TEST(OutputControl, TheOutputStepMustMoveTheTime)
+{
+  struct Case {
+    double outStep, end;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0, 10, "Output step must be positive"},
+      {-1, 10, "Output step must be positive"},
+      {NAN, 10, "Output step must be positive"},
+      {1e-300, 10, "Output step might become insignificant"},
+  };
+  for (const Case& c : cases) {
+    for (int kind : {ByStepsCount, ByStepsTime, Synchronize, StepsPlusSynchronize}) {
+      QuentaLibrary lib("quenta_Logistic");
+      ASSERT_EQ(lib.RunnerSetup(Euler, 0, 0.1, 0.1, 0.1, 1e-3, 1e-10), QuentaOk);
+      EXPECT_EQ(lib.RunnerSetTimeControl(0, c.end, kind, c.outStep, 1), QuentaFailed);
+      EXPECT_STREQ(lib.RunnerGetErrorMessage(), c.message);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -240,6 +241,20 @@ TEST(RunnerShell, SetupFailuresOfTheDriverConstructors)
     EXPECT_STREQ(lib.RunnerGetErrorMessage(), c.message);
     EXPECT_EQ(lib.RunnerCancelSimulation(), QuentaFailed);  // no driver is left behind
   }
+}
+
+// The library shares the caller's floating-point flags; a flag the caller left raised is not a fault
+// of the model.
+TEST(RunnerShell, FlagsRaisedByTheCallerAreNotBlamedOnTheModel)
+{
+  QuentaLibrary lib("quenta_Logistic");
+  ASSERT_EQ(lib.RunnerSetup(2, 0, 0.1, 0.1, 0.1, 1e-3, 1e-10), QuentaOk);
+  ASSERT_EQ(lib.RunnerSetTimeControl(0, 1, 3, 0.5, 1), QuentaOk);
+  std::feraiseexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+  ASSERT_EQ(lib.SetInitialState(), QuentaOk) << lib.RunnerGetErrorMessage();
+  std::feraiseexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+  EXPECT_EQ(lib.Interval(), StatusOutputMoment);
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST(RunnerShell, ARunCanFollowAFailure)
