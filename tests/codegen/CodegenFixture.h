@@ -1,0 +1,37 @@
+// Models built in code for the code generator and compiler driver tests.
+#pragma once
+
+#include "model/Model.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+TStateVariable* AddState(TModel& model, const QString& name, const QString& rate, const QString& initial);
+TAuxVariable* AddAux(TModel& model, const QString& name, const QString& formula);
+TPseudoConstant* AddPseudo(TModel& model, const QString& name, const QString& formula);
+TParameter* AddParameter(TModel& model, const QString& name, const QString& value, int kind = cpFixed);
+TTabular* AddTabular(TModel& model, const QString& name, const QString& indexVar, const QString& interpolation);
+TAuxFunction* AddFunction(TModel& model, const QString& name, const QString& arguments, const QString& formula);
+TSpecialState* AddSpecial(TModel& model, const QString& name, int kind, const QString& dependsOn);
+// Makes the formulas conditional: pairs of (condition, formula), "<default>" for the fallback.
+void SetConditional(TModelFormulas& formulas, const QStringList& pairs);
+
+// dN/dt = r*N*(1 - N/K), N(0) = 10, r = 0.5, K = 1000.
+std::unique_ptr<TModel> LogisticModel();
+// Every component kind: states, auxiliaries, a pseudo constant, constants and parameters, two
+// tabulars (indexed by time and by a parameter), an auxiliary function, all seven special states,
+// conditional formulas and a formula longer than a line.
+std::unique_ptr<TModel> AllKindsModel();
+// A tabular, a delay and special states, small enough to check a run by hand.
+std::unique_ptr<TModel> SpecialsModel();
+// An auxiliary variable that divides by a parameter of value 0.
+std::unique_ptr<TModel> DivisionByZeroModel();
+
+// The text of a file, or of a file in the expected folder.
+QString ReadText(const QString& fileName);
+QString Expected(const QString& name);
