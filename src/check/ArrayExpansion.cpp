@@ -157,6 +157,7 @@ void TModelExpander::BuildExpansion() {
   expanded.MVer = original.MVer;
   expanded.MDate = original.MDate;
   expanded.MTimeUnit = original.MTimeUnit;
+  expanded.AddUnit(expanded.MTimeUnit);  // the units in use, as loading the saved model finds them
   expanded.MDesc = original.MDesc;
   expanded.MAuthors = original.MAuthors;
   expanded.MReferences = original.MReferences;
@@ -240,6 +241,7 @@ void TModelExpander::MakeElement(const TModelComponent& component) {
   element->Description = component.Description;
   element->Minimum = component.Minimum;
   element->Maximum = component.Maximum;
+  fExpandedModel->AddUnit(element->UnitStr);
   fExpandedModel->AddComponent(std::move(element));
 }
 
@@ -371,6 +373,17 @@ std::unique_ptr<TModel> ExpandModel(const TModel& model, QStringList* messages) 
   if (expander.Expand()) return expander.TransferExpansion();
   if (messages) *messages = expander.Messages();
   return nullptr;
+}
+
+TCheckSession::TExpandFunction ExpansionHook(QStringList* messages) {
+  return [messages](const TModel& model) {
+    if (messages) messages->clear();
+    return ExpandModel(model, messages);
+  };
+}
+
+TCheckSession::TSaveFunction ExpansionSaveHook(TExpansionSaveEnvironment& environment) {
+  return [&environment](TModel& expandedModel) { SaveExpansion(expandedModel, environment); };
 }
 
 bool SaveExpansion(TModel& expandedModel, TExpansionSaveEnvironment& environment) {

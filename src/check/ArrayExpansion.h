@@ -7,6 +7,7 @@
 // checks the result at once and can save it as a new bundle (SaveExpansion).
 #pragma once
 
+#include "check/CheckSession.h"
 #include "formula/Parser.h"
 
 #include <QString>
@@ -97,9 +98,12 @@ private:
   bool fInComment = false;
 };
 
-// The check window's expansion hook: the expansion of the model, or none when it fails. When
-// messages is given it receives the reasons of a failure.
+// The expansion of the model, or none when it fails. When messages is given it receives the
+// reasons of a failure.
 std::unique_ptr<TModel> ExpandModel(const TModel& model, QStringList* messages = nullptr);
+// The check window's Expand hook; messages, when given, receives the reasons of the last failure
+// (and is emptied by a success).
+TCheckSession::TExpandFunction ExpansionHook(QStringList* messages = nullptr);
 
 // What saving an expansion needs from the program around it: the dialogs and the bundle file.
 class TExpansionSaveEnvironment {
@@ -124,3 +128,5 @@ public:
 // writes the model file and then the bundle file. A failure is shown and leaves the expanded
 // model as it is, ready to be saved again. Returns true when both files were written.
 bool SaveExpansion(TModel& expandedModel, TExpansionSaveEnvironment& environment);
+// The check window's Save hook; the environment must outlive the hook.
+TCheckSession::TSaveFunction ExpansionSaveHook(TExpansionSaveEnvironment& environment);

@@ -190,8 +190,8 @@ TEST(ExpansionSave, CheckWindowSavesTheExpansionItHolds) {
   AddAux(*model, "a", "i * 2")->AddIndex("i", "n", 1);
   TFakeEnvironment environment;
   environment.Choice = dir.filePath("a.zmd");
-  auto expand = [](const TModel& m) { return ExpandModel(m); };
-  auto save = [&environment](TModel& m) { SaveExpansion(m, environment); };
+  auto expand = ExpansionHook();
+  auto save = ExpansionSaveHook(environment);
 
   TCheckSession session;
   ASSERT_TRUE(session.Init(model.get(), false));

@@ -62,8 +62,11 @@ TEST(ArrayExpansion, ModelWithoutArraysBecomesAPlainCopy) {
   model->MReferences = "refs";
   model->MDate = "2024-01-01 (10:00:00)";
   model->Password = "secret";
-  AddState(*model, "x", "-k*x", "2");
-  AddParameter(*model, "k", "0.5");
+  AddState(*model, "x", "-k*x", "2")->UnitStr = "kg";
+  AddParameter(*model, "k", "0.5")->UnitStr = "1/d";
+  model->AddUnit("d");
+  model->AddUnit("kg");
+  model->AddUnit("1/d");
   TAuxVariable* a = AddAux(*model, "a", "x");
   a->FormulaList.setConditional(true);
   a->FormulaList.SetCondition(1, "x > 1");
@@ -87,6 +90,7 @@ TEST(ArrayExpansion, ModelWithoutArraysBecomesAPlainCopy) {
   EXPECT_TRUE(expanded->ChangedSinceSave);
   EXPECT_FALSE(expanded->ChangedSinceCheck);
   EXPECT_FALSE(expanded->CheckOk);
+  EXPECT_EQ(expanded->UnitList, model->UnitList);
 
   const TStateVariable* x = expanded->StateVars.Find("x");
   ASSERT_TRUE(x);
@@ -417,14 +421,16 @@ TEST(ArrayExpansion, CheckSessionExpandsThroughItsHook) {
 
   int saves = 0;
   auto save = [&saves](TModel&) { ++saves; };
-  session.ExpandOrSave([](const TModel& m) { return ExpandModel(m); }, save);
+  QStringList messages{"from before"};
+  session.ExpandOrSave(ExpansionHook(&messages), save);
   ASSERT_TRUE(session.ExpandedModel());
+  EXPECT_TRUE(messages.isEmpty());
   EXPECT_EQ(session.Caption(), "Expansion Check: Error list");
   EXPECT_EQ(session.NrErrors(), 0);
   EXPECT_EQ(session.StatusText(), " No errors found");
   EXPECT_TRUE(session.ExpandedModel()->CheckOk);
   EXPECT_EQ(session.ExpandCaption(), "&Save...");
-  session.ExpandOrSave([](const TModel& m) { return ExpandModel(m); }, save);
+  session.ExpandOrSave(ExpansionHook(), save);
   EXPECT_EQ(saves, 1);
 
   // An expansion that finds a cycle the array model could not show.
@@ -432,7 +438,7 @@ TEST(ArrayExpansion, CheckSessionExpandsThroughItsHook) {
   AddFamily(*cyclic, "n", "2");
   AddAux(*cyclic, "a", "a[n + 1 - i]")->AddIndex("i", "n", 1);
   ASSERT_TRUE(session.Init(cyclic.get(), false));
-  session.ExpandOrSave([](const TModel& m) { return ExpandModel(m); }, save);
+  session.ExpandOrSave(ExpansionHook(), save);
   ASSERT_TRUE(session.ExpandedModel());
   ASSERT_EQ(session.NrErrors(), 1);
   EXPECT_EQ(session.Errors()[0].Message, "Cyclical dependency of components");
@@ -527,9 +533,11 @@ TEST(ArrayExpansion, FailedExpansionLeavesTheCheckWindowWithoutOne) {
   AddAux(*model, "x", "1")->AddIndex("i", "n", 3);  // the check reports the family too small
   TCheckSession session;
   session.Init(model.get(), false);
-  session.ExpandOrSave([](const TModel& m) { return ExpandModel(m); }, nullptr);
+  QStringList messages;
+  session.ExpandOrSave(ExpansionHook(&messages), nullptr);
   EXPECT_FALSE(session.ExpandedModel());
   EXPECT_EQ(session.StatusText(), " Could not expand model");
+  EXPECT_EQ(messages, QStringList({"x[i]: Size of family 'n' too small for index i"}));
 }
 
 TEST(ArrayExpansion, ExpanderLifecycle) {
