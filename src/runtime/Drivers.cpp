@@ -8,19 +8,6 @@
 
 namespace quenta {
 
-namespace {
-// y[i] += h * k[i] and target[i] := y[i] + h * k[i] for i = 1..n; the vectors do not overlap.
-void AddScaled(double* __restrict y, double h, const double* __restrict k, int32_t n)
-{
-  for (int32_t i = 1; i <= n; ++i) y[i] += h * k[i];
-}
-
-void SetScaled(double* __restrict target, const double* __restrict y, double h, const double* __restrict k, int32_t n)
-{
-  for (int32_t i = 1; i <= n; ++i) target[i] = y[i] + h * k[i];
-}
-}  // namespace
-
 TDrivers::TDrivers(double stepSize)
     : MinStep(stepSize), MaxStep(stepSize), InitialStep(stepSize), OutStep(stepSize), NextStep(stepSize)
 {
@@ -197,22 +184,6 @@ int32_t TDrivers::IntegrationLoop(double target, double limit)
     }
   }
   return result;
-}
-
-void TDrivers::Evaluate(const double* y0, const double* k, double* spIn, double h, double* targetSt,
-                        double* targetAux, double* targetTab, double* targetSp, double* targetRate, int32_t phase)
-{
-  targetSt[0] = y0[0] + h;
-  if (targetSt == y0)
-    AddScaled(targetSt, h, k, NumSt);
-  else
-    SetScaled(targetSt, y0, h, k, NumSt);
-  spIn[0] = h;
-  // Work vectors carry the time slots too: endtime and deltatime read them.
-  targetAux[0] = EndTime;
-  targetSp[0] = h;
-  if (HasAuxSection) CalculateAuxVars(parCon.data(), targetSt, spIn, targetAux, targetTab, targetSp, phase);
-  CalculateDerivs(parCon.data(), targetSt, targetAux, targetTab, targetSp, targetRate);
 }
 
 void TDrivers::ProcessEvent(double t)

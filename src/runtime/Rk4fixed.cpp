@@ -6,6 +6,23 @@
 
 namespace quenta {
 
+namespace {
+// k1[i] := ((2 k2[i] + k1[i]) + 2 k3[i] + k4[i]) / 6 for i = 1..n, four elements at a time.
+void CombineSlopes(double* __restrict k1, const double* __restrict k2, const double* __restrict k3,
+                   const double* __restrict k4, int32_t n)
+{
+  auto combine = [&](int32_t i) { k1[i] = ((2 * k2[i] + k1[i]) + 2 * k3[i] + k4[i]) / 6; };
+  int32_t i = 1;
+  for (; i + 3 <= n; i += 4) {
+    combine(i);
+    combine(i + 1);
+    combine(i + 2);
+    combine(i + 3);
+  }
+  for (; i <= n; ++i) combine(i);
+}
+}  // namespace
+
 TRK4Fixed::TRK4Fixed(double stepSize)
     : TDrivers(stepSize),
       stageSt(stVar.size()),
@@ -30,7 +47,7 @@ int32_t TRK4Fixed::DoStep()
            phaseIntermediate);
   Evaluate(y0, k3.data(), sp, h, stageSt.data(), stageAux.data(), stageTab.data(), stageSp.data(), k4.data(),
            phaseIntermediate);
-  for (int32_t i = 1; i <= NumSt; ++i) k1[i] = ((2 * k2[i] + k1[i]) + 2 * k3[i] + k4[i]) / 6;
+  CombineSlopes(k1, k2.data(), k3.data(), k4.data(), NumSt);
   Evaluate(y0, k1, sp, h, y0, auxVar.data(), tabVar.data(), sp, k1, phaseNormal);
   LastStep = h;
   return StateEventCrossed() ? stepStateEvent : stepNormal;

@@ -77,44 +77,43 @@ template <class RunAgain>
 void InitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar)
 {
   CurrentGroup = groupInitParams;
-  GenInitParams(false, params, mask, parCon, tabVar);
+  GenInitParams(params, mask, parCon, tabVar);
   if (FloatFaultRaised()) [[unlikely]]
-    LocateFault([&] { GenInitParams(true, params, mask, parCon, tabVar); });
+    LocateFault([&] { LocateInitParams(params, mask, parCon, tabVar); });
 }
 
 void InitStates(const double* initVals, const uint8_t* mask, const double* parCon, const double* tabVar,
                 double* stVar)
 {
   CurrentGroup = groupInitStates;
-  GenInitStates(false, initVals, mask, parCon, tabVar, stVar);
+  GenInitStates(initVals, mask, parCon, tabVar, stVar);
   if (FloatFaultRaised()) [[unlikely]]
-    LocateFault([&] { GenInitStates(true, initVals, mask, parCon, tabVar, stVar); });
+    LocateFault([&] { LocateInitStates(initVals, mask, parCon, tabVar, stVar); });
 }
 
-void CalculateAuxVars(const double* parCon, const double* stVar, const double* spIn, double* auxVar,
-                      double* tabVar, double* spVar, int32_t phase)
+void CheckedCalculateAuxVars(const double* parCon, const double* stVar, const double* spIn, double* auxVar,
+                             double* tabVar, double* spVar, int32_t phase)
 {
   CurrentGroup = groupAuxVars;
-  if (!CheckEachSection) return GenCalculateAuxVars(false, parCon, stVar, spIn, auxVar, tabVar, spVar, phase);
   const size_t specialCount = SpecialStateSnapshot.size();
   const bool inPlace = spIn == spVar && specialCount > 1;
   if (inPlace) std::copy(spVar, spVar + specialCount, SpecialStateSnapshot.data());
-  GenCalculateAuxVars(false, parCon, stVar, spIn, auxVar, tabVar, spVar, phase);
+  GenCalculateAuxVars(parCon, stVar, spIn, auxVar, tabVar, spVar, phase);
   if (FloatFaultRaised()) [[unlikely]] {
     if (inPlace) std::copy(SpecialStateSnapshot.begin(), SpecialStateSnapshot.end(), spVar);
     // Run again without recording into the delays: the first run already did.
     const int32_t again = phase == phaseInitializing ? phaseInitializing : phaseIntermediate;
-    LocateFault([&] { GenCalculateAuxVars(true, parCon, stVar, spIn, auxVar, tabVar, spVar, again); });
+    LocateFault([&] { LocateCalculateAuxVars(parCon, stVar, spIn, auxVar, tabVar, spVar, again); });
   }
 }
 
-void CalculateDerivs(const double* parCon, const double* stVar, const double* auxVar, const double* tabVar,
-                     const double* spVar, double* rateVar)
+void CheckedCalculateDerivs(const double* parCon, const double* stVar, const double* auxVar, const double* tabVar,
+                            const double* spVar, double* rateVar)
 {
   CurrentGroup = groupDerivs;
-  GenCalculateDerivs(false, parCon, stVar, auxVar, tabVar, spVar, rateVar);
-  if (CheckEachSection && FloatFaultRaised()) [[unlikely]]
-    LocateFault([&] { GenCalculateDerivs(true, parCon, stVar, auxVar, tabVar, spVar, rateVar); });
+  GenCalculateDerivs(parCon, stVar, auxVar, tabVar, spVar, rateVar);
+  if (FloatFaultRaised()) [[unlikely]]
+    LocateFault([&] { LocateCalculateDerivs(parCon, stVar, auxVar, tabVar, spVar, rateVar); });
 }
 
 void GetErrorPosition(int32_t& component, int32_t& group)

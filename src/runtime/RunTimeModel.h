@@ -97,16 +97,24 @@ class TLocatingComponent {
 [[noreturn]] void reportIllegalChangeOfFixedConstant();
 
 // --- The generated sections, defined in the model source by QUENTA_MODEL_ENTRY_POINTS ---
-// With locate set, a raised flag fails at the component that raised it.
+// Each section has a fast form and a locating form, in which a raised flag fails at the component
+// that raised it.
 
 void GenCheckTabulars();
-void GenInitParams(bool locate, const double* params, const uint8_t* mask, double* parCon, double* tabVar);
-void GenInitStates(bool locate, const double* initVals, const uint8_t* mask, const double* parCon,
-                   const double* tabVar, double* stVar);
-void GenCalculateAuxVars(bool locate, const double* parCon, const double* stVar, const double* spIn,
-                         double* auxVar, double* tabVar, double* spVar, int32_t phase);
-void GenCalculateDerivs(bool locate, const double* parCon, const double* stVar, const double* auxVar,
-                        const double* tabVar, const double* spVar, double* rateVar);
+void GenInitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar);
+void GenInitStates(const double* initVals, const uint8_t* mask, const double* parCon, const double* tabVar,
+                   double* stVar);
+void GenCalculateAuxVars(const double* parCon, const double* stVar, const double* spIn, double* auxVar,
+                         double* tabVar, double* spVar, int32_t phase);
+void GenCalculateDerivs(const double* parCon, const double* stVar, const double* auxVar, const double* tabVar,
+                        const double* spVar, double* rateVar);
+void LocateInitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar);
+void LocateInitStates(const double* initVals, const uint8_t* mask, const double* parCon, const double* tabVar,
+                      double* stVar);
+void LocateCalculateAuxVars(const double* parCon, const double* stVar, const double* spIn, double* auxVar,
+                            double* tabVar, double* spVar, int32_t phase);
+void LocateCalculateDerivs(const double* parCon, const double* stVar, const double* auxVar, const double* tabVar,
+                           const double* spVar, double* rateVar);
 
 // --- Fixed procedures ---
 
@@ -123,10 +131,26 @@ void InitParams(const double* params, const uint8_t* mask, double* parCon, doubl
 void InitStates(const double* initVals, const uint8_t* mask, const double* parCon, const double* tabVar,
                 double* stVar);
 // spIn may be spVar itself (the fixed-step drivers pass it so).
-void CalculateAuxVars(const double* parCon, const double* stVar, const double* spIn, double* auxVar,
-                      double* tabVar, double* spVar, int32_t phase);
-void CalculateDerivs(const double* parCon, const double* stVar, const double* auxVar, const double* tabVar,
-                     const double* spVar, double* rateVar);
+void CheckedCalculateAuxVars(const double* parCon, const double* stVar, const double* spIn, double* auxVar,
+                             double* tabVar, double* spVar, int32_t phase);
+void CheckedCalculateDerivs(const double* parCon, const double* stVar, const double* auxVar, const double* tabVar,
+                            const double* spVar, double* rateVar);
+
+inline void CalculateAuxVars(const double* parCon, const double* stVar, const double* spIn, double* auxVar,
+                             double* tabVar, double* spVar, int32_t phase)
+{
+  if (CheckEachSection) return CheckedCalculateAuxVars(parCon, stVar, spIn, auxVar, tabVar, spVar, phase);
+  CurrentGroup = groupAuxVars;
+  GenCalculateAuxVars(parCon, stVar, spIn, auxVar, tabVar, spVar, phase);
+}
+
+inline void CalculateDerivs(const double* parCon, const double* stVar, const double* auxVar, const double* tabVar,
+                            const double* spVar, double* rateVar)
+{
+  if (CheckEachSection) return CheckedCalculateDerivs(parCon, stVar, auxVar, tabVar, spVar, rateVar);
+  CurrentGroup = groupDerivs;
+  GenCalculateDerivs(parCon, stVar, auxVar, tabVar, spVar, rateVar);
+}
 
 void GetErrorPosition(int32_t& component, int32_t& group);
 
@@ -148,39 +172,54 @@ double OutputValue(const double* stVar, const double* auxVar, const double* tabV
 
 }  // namespace quenta
 
-// Ends the model source: the non-template entry points of the generated sections, each either fast
-// (CurrentComp is the plain variable) or locating (CurrentComp checks the flags at every component).
-#define QUENTA_MODEL_ENTRY_POINTS                                                                      \
-  void GenCheckTabulars() { ModelCheckTabulars(CurrentComp); }                                         \
-  void GenInitParams(bool locate, const double* params, const uint8_t* mask, double* parCon,          \
-                     double* tabVar)                                                                   \
-  {                                                                                                    \
-    if (!locate) return ModelInitParams(CurrentComp, params, mask, parCon, tabVar);                    \
-    TLocatingComponent component(CurrentComp);                                                         \
-    ModelInitParams(component, params, mask, parCon, tabVar);                                          \
-    component.Finish();                                                                                \
-  }                                                                                                    \
-  void GenInitStates(bool locate, const double* initVals, const uint8_t* mask, const double* parCon,  \
-                     const double* tabVar, double* stVar)                                              \
-  {                                                                                                    \
-    if (!locate) return ModelInitStates(CurrentComp, initVals, mask, parCon, tabVar, stVar);           \
-    TLocatingComponent component(CurrentComp);                                                         \
-    ModelInitStates(component, initVals, mask, parCon, tabVar, stVar);                                 \
-    component.Finish();                                                                                \
-  }                                                                                                    \
-  void GenCalculateAuxVars(bool locate, const double* parCon, const double* stVar, const double* spIn, \
-                           double* auxVar, double* tabVar, double* spVar, int32_t phase)               \
-  {                                                                                                    \
-    if (!locate) return ModelCalculateAuxVars(CurrentComp, parCon, stVar, spIn, auxVar, tabVar, spVar, phase); \
-    TLocatingComponent component(CurrentComp);                                                         \
-    ModelCalculateAuxVars(component, parCon, stVar, spIn, auxVar, tabVar, spVar, phase);               \
-    component.Finish();                                                                                \
-  }                                                                                                    \
-  void GenCalculateDerivs(bool locate, const double* parCon, const double* stVar, const double* auxVar, \
-                          const double* tabVar, const double* spVar, double* rateVar)                  \
-  {                                                                                                    \
-    if (!locate) return ModelCalculateDerivs(CurrentComp, parCon, stVar, auxVar, tabVar, spVar, rateVar); \
-    TLocatingComponent component(CurrentComp);                                                         \
-    ModelCalculateDerivs(component, parCon, stVar, auxVar, tabVar, spVar, rateVar);                    \
-    component.Finish();                                                                                \
+// Ends the model source: the non-template entry points of the generated sections, each in a fast
+// form (CurrentComp is the plain variable) and a locating form (CurrentComp checks the flags at
+// every component).
+#define QUENTA_MODEL_ENTRY_POINTS                                                                       \
+  void GenCheckTabulars() { ModelCheckTabulars(CurrentComp); }                                          \
+  void GenInitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar)         \
+  {                                                                                                     \
+    ModelInitParams(CurrentComp, params, mask, parCon, tabVar);                                         \
+  }                                                                                                     \
+  void LocateInitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar)      \
+  {                                                                                                     \
+    TLocatingComponent component(CurrentComp);                                                          \
+    ModelInitParams(component, params, mask, parCon, tabVar);                                           \
+    component.Finish();                                                                                 \
+  }                                                                                                     \
+  void GenInitStates(const double* initVals, const uint8_t* mask, const double* parCon,                 \
+                     const double* tabVar, double* stVar)                                               \
+  {                                                                                                     \
+    ModelInitStates(CurrentComp, initVals, mask, parCon, tabVar, stVar);                                \
+  }                                                                                                     \
+  void LocateInitStates(const double* initVals, const uint8_t* mask, const double* parCon,              \
+                        const double* tabVar, double* stVar)                                            \
+  {                                                                                                     \
+    TLocatingComponent component(CurrentComp);                                                          \
+    ModelInitStates(component, initVals, mask, parCon, tabVar, stVar);                                  \
+    component.Finish();                                                                                 \
+  }                                                                                                     \
+  void GenCalculateAuxVars(const double* parCon, const double* stVar, const double* spIn,               \
+                           double* auxVar, double* tabVar, double* spVar, int32_t phase)                \
+  {                                                                                                     \
+    ModelCalculateAuxVars(CurrentComp, parCon, stVar, spIn, auxVar, tabVar, spVar, phase);              \
+  }                                                                                                     \
+  void LocateCalculateAuxVars(const double* parCon, const double* stVar, const double* spIn,            \
+                              double* auxVar, double* tabVar, double* spVar, int32_t phase)             \
+  {                                                                                                     \
+    TLocatingComponent component(CurrentComp);                                                          \
+    ModelCalculateAuxVars(component, parCon, stVar, spIn, auxVar, tabVar, spVar, phase);                \
+    component.Finish();                                                                                 \
+  }                                                                                                     \
+  void GenCalculateDerivs(const double* parCon, const double* stVar, const double* auxVar,              \
+                          const double* tabVar, const double* spVar, double* rateVar)                   \
+  {                                                                                                     \
+    ModelCalculateDerivs(CurrentComp, parCon, stVar, auxVar, tabVar, spVar, rateVar);                   \
+  }                                                                                                     \
+  void LocateCalculateDerivs(const double* parCon, const double* stVar, const double* auxVar,           \
+                             const double* tabVar, const double* spVar, double* rateVar)                \
+  {                                                                                                     \
+    TLocatingComponent component(CurrentComp);                                                          \
+    ModelCalculateDerivs(component, parCon, stVar, auxVar, tabVar, spVar, rateVar);                     \
+    component.Finish();                                                                                 \
   }
