@@ -1,0 +1,507 @@
+// Building, reading and writing the experiment context (see ExperimentContext.h).
+#include "experiment/ExperimentContext.h"
+
+#include "host/LineSplitter.h"
+#include "model/Model.h"
+#include "model/ModelIndex.h"
+#include "model/ModelTypes.h"
+#include "workspace/IniFile.h"
+#include "workspace/Utilities.h"
+
+#include <QFile>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <utility>
+
+namespace {
+
+const QString kAll = QStringLiteral("All");
+constexpr int kMaxShownOutputs = 6;
+
+// ---- Writing ----
+
+// A value the reader would lose its enclosing quotes from gets one more pair.
+QString ProtectedValue(const QString& value) {
+  if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) return u'"' + value + u'"';
+  return value;
+}
+
+// A field of a multi-field value: quoted, with quotes doubled, when the reader would otherwise
+// split it at a comma inside or take a leading quote for an opening one.
+QString Field(const QString& text) {
+  if (!text.contains(u',') && !text.startsWith(u'"')) return text;
+  QString quoted = text;
+  quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+  return u'"' + quoted + u'"';
+}
+
+QString Fields(std::initializer_list<QString> fields) {
+  QStringList parts;
+  for (const QString& f : fields) parts << Field(f);
+  return parts.join(u',');
+}
+
+// Collects the sections of the file in order; every section header is written, even without keys.
+class TSectionWriter {
+public:
+  void Section(const QString& name) { fText += u'[' + name + QStringLiteral("]\n"); }
+  void Entry(const QString& key, const QString& value) {
+    QString flat = value;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    flat.replace(u'\r', u' ').replace(u'\n', u' ');
+    fText += key + u'=' + ProtectedValue(flat) + u'\n';
+  }
+  const QString& Text() const { return fText; }
+
+private:
+  QString fText;
+};
+
+QString DuringOrEndingText(int code) {
+  switch (code) {
+    case 0: return QStringLiteral("During");
+    case 1: return QStringLiteral("Ending");
+    default: return QStringLiteral("x");
+  }
+}
+
+QString OutputControlText(int code) {
+  switch (code) {
+    case 1: return QStringLiteral("StepsBySteps");
+    case 2: return QStringLiteral("StepsByTime");
+    case 3: return QStringLiteral("Synchronize");
+    case 4: return QStringLiteral("StepsSync");
+    default: return QStringLiteral("x");
+  }
+}
+
+// ---- Reading ----
+
+// A value as the reader of the file gives it: one pair of enclosing quotes removed.
+QString Unquoted(const QString& value) {
+  if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) return value.mid(1, value.size() - 2);
+  return value;
+}
+
+QString Read(const TIniFile& ini, const QString& section, const QString& key, const QString& deflt) {
+  return ini.KeyExists(section, key) ? Unquoted(ini.ReadString(section, key)) : deflt;
+}
+
+// The keys of a section in file order; a key given twice counts once.
+QStringList SectionKeys(const TIniFile& ini, const QString& section) {
+  QStringList keys;
+  QSet<QString> seen;
+  for (const QString& key : ini.Keys(section))
+    if (!seen.contains(key.toCaseFolded())) {
+      seen.insert(key.toCaseFolded());
+      keys << key;
+    }
+  return keys;
+}
+
+bool SectionPresent(const TIniFile& ini, const QString& section) { return !ini.Keys(section).isEmpty(); }
+
+// The comma-separated fields of a value, quotes honoured, blanks stripped, empty fields kept.
+QStringList SplitFields(const QString& value) {
+  TLineSplitter splitter(value, QStringLiteral(","), false);
+  splitter.setUseQuote(true);
+  return splitter.Words();
+}
+
+int IntField(const QStringList& fields, int i, int deflt) { return ToIntegerDef(fields.at(i), deflt); }
+
+// Reads the file as text: UTF-8 when it is valid UTF-8, else 8-bit Latin-1.
+bool ReadText(const QString& filename, QString& text, QString& error) {
+  QFile file(filename);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString();
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    error = file.errorString();
+    return false;
+  }
+  QStringDecoder utf8(QStringConverter::Utf8);
+  text = utf8.decode(bytes);
+  if (utf8.hasError()) text = QString::fromLatin1(bytes);
+  return true;
+}
+
+QString MissingSection(const QString& section) {
+  return QStringLiteral("Experiment context: missing section: ") + section;
+}
+
+}  // namespace
+
+void TExperimentContext::Setup() {
+  FModelName = QStringLiteral("anonymous model");
+  FModelVersion = QStringLiteral("0.0");
+  FModelDateTime.clear();
+  FModelTimeUnit = QStringLiteral("?");
+  FModelChecksum = 0;
+  FIntegrationMethod = DriverName(0);
+  FMaxStep = QStringLiteral("1");
+  FMinStep = QStringLiteral("0.001");
+  FMaxErrorRel = QStringLiteral("1E-3");
+  FMaxErrorAbs = QStringLiteral("1E-10");
+  FStartTime = QStringLiteral("0");
+  FEndTime = QStringLiteral("10");
+  FDuringOrEnding = 0;
+  FOutputControl = 1;
+  FOutputSteps = QStringLiteral("1");
+  FOutputInterval = QStringLiteral("1");
+}
+
+void TExperimentContext::Teardown() {
+  FDrivers.clear();
+  FComponents.Clear();
+  FStateVars.Clear();
+  FParameters.Clear();
+  FTabulars.Clear();
+  FCategories.Clear();
+  FShowInSimulation.clear();
+  FDontStore.clear();
+}
+
+TCategory* TExperimentContext::AddCategory(const QString& identifier) {
+  auto* category = new TCategory(identifier);
+  category->Identifier = identifier;
+  FCategories.Add(identifier, category);
+  return category;
+}
+
+int TExperimentContext::DefIntegrationType() const { return DriverTypeOfName(FIntegrationMethod); }
+
+QString TExperimentContext::DefDuration() const {
+  if (!IsValidFloat(FStartTime) || !IsValidFloat(FEndTime)) return FEndTime;
+  return QString::number(ToFloat(FEndTime) - ToFloat(FStartTime), 'g', 15);
+}
+
+void TExperimentContext::GetOutputFlags(const QString& name, bool& store, bool& showSim) const {
+  showSim = FShowInSimulation.contains(name, Qt::CaseInsensitive);
+  store = showSim || !FDontStore.contains(name, Qt::CaseInsensitive);
+}
+
+// ---- Building from a model ----
+
+void TExperimentContext::Init(const TModel& theModel) {
+  Teardown();
+  Setup();
+  FModelName = theModel.MName;
+  FModelVersion = theModel.MVer;
+  FModelDateTime = theModel.SaveDate;
+  FModelTimeUnit = theModel.MTimeUnit;
+  FModelChecksum = theModel.Checksum();
+  for (int i = 0; i < ::DriverCount(); ++i) FDrivers << DriverName(i);
+  TCategory* all = AddCategory(kAll);
+
+  TSymbolTable symTab;
+  theModel.FillSymbolTable(symTab);
+  const auto addComponent = [&](const QString& name, int compType, int varIndex, const QString& description,
+                                const QString& minValue, const QString& maxValue, const QString& unitStr) {
+    auto* record = new TExpCxtComponent{name, name, description, varIndex, compType, minValue, maxValue, unitStr};
+    FComponents.Add(name, record);
+    all->Components << name;
+  };
+  const auto entryOf = [&](const QString& name) {
+    const TSymTabEntry* entry = symTab.FindSymbol(name);
+    Q_ASSERT(entry && "every non-comment component has a symbol-table entry");
+    return entry;
+  };
+  const auto addFrom = [&](const TModelComponent& c, int compType) {
+    const TSymTabEntry* entry = entryOf(c.Name);
+    addComponent(c.Name, compType, entry->VarIndex, c.Description, c.Minimum, c.Maximum, c.UnitStr);
+    return entry;
+  };
+
+  const QString time = QStringLiteral("time");
+  addComponent(time, tcStateVar, entryOf(time)->VarIndex, QStringLiteral("Current %1 in experiment").arg(time),
+               QString(), QString(), FModelTimeUnit);
+
+  for (int i = 0; i < theModel.StateVars.Count(); ++i) {
+    const TStateVariable& sv = *theModel.StateVars[i];
+    if (sv.IsComment()) continue;
+    const TSymTabEntry* entry = addFrom(sv, tcStateVar);
+    FStateVars.Add(sv.Name, new TExpCxtStateVar{sv.Name, entry->CodeIndex, sv.InitDefault});
+    if (FShowInSimulation.size() < kMaxShownOutputs) FShowInSimulation << sv.Name;
+  }
+  for (int i = 0; i < theModel.AuxVars.Count(); ++i)
+    if (!theModel.AuxVars[i]->IsComment()) addFrom(*theModel.AuxVars[i], tcAuxVar);
+  for (int i = 0; i < theModel.Parameters.Count(); ++i) {
+    const TParameter& p = *theModel.Parameters[i];
+    if (p.IsComment()) continue;
+    const TSymTabEntry* entry = addFrom(p, tcConPar);
+    FParameters.Add(p.Name, new TExpCxtParameter{p.Name, entry->CodeIndex, p.ConParKind, p.DefaultValue});
+  }
+  for (int i = 0; i < theModel.PseudoConstants.Count(); ++i)
+    if (!theModel.PseudoConstants[i]->IsComment()) addFrom(*theModel.PseudoConstants[i], tcPseudo);
+  for (int i = 0; i < theModel.Tabulars.Count(); ++i) {
+    const TTabular& t = *theModel.Tabulars[i];
+    if (t.IsComment()) continue;
+    const TSymTabEntry* entry = addFrom(t, tcTabular);
+    FTabulars.Add(t.Name, new TExpCxtTabular{t.Name, entry->CodeIndex, t.DefaultFile, t.IndexVar, t.ColumnNumber,
+                                             t.Delimiters, t.TreatMultipleAsOne});
+  }
+  for (int i = 0; i < theModel.SpecStates.Count(); ++i)
+    if (!theModel.SpecStates[i]->IsComment()) addFrom(*theModel.SpecStates[i], tcSpecStat);
+}
+
+// ---- Writing ----
+
+void TExperimentContext::Save(const QString& filename, QString& errorMessage) const {
+  TSectionWriter w;
+  w.Section(QStringLiteral("ZeltoODE"));
+  w.Entry(QStringLiteral("Version"), QStringLiteral("1.3.4"));
+
+  w.Section(QStringLiteral("ModelInfo"));
+  w.Entry(QStringLiteral("Name"), FModelName);
+  w.Entry(QStringLiteral("Version"), FModelVersion);
+  w.Entry(QStringLiteral("DateTime"), FModelDateTime);
+  w.Entry(QStringLiteral("TimeUnit"), FModelTimeUnit);
+  w.Entry(QStringLiteral("Checksum"), QString::number(FModelChecksum));
+
+  w.Section(QStringLiteral("Drivers"));
+  for (int i = 0; i < ::DriverCount(); ++i)
+    w.Entry(DriverName(i), BoolText(FDrivers.contains(DriverName(i), Qt::CaseInsensitive)));
+
+  w.Section(QStringLiteral("RunOptions"));
+  w.Entry(QStringLiteral("IntegrationMethod"), FIntegrationMethod);
+  w.Entry(QStringLiteral("MaxStep"), FMaxStep);
+  w.Entry(QStringLiteral("MinStep"), FMinStep);
+  w.Entry(QStringLiteral("MaxErrorRel"), FMaxErrorRel);
+  w.Entry(QStringLiteral("MaxErrorAbs"), FMaxErrorAbs);
+  w.Entry(QStringLiteral("StartTime"), FStartTime);
+  w.Entry(QStringLiteral("EndTime"), FEndTime);
+  w.Entry(QStringLiteral("DuringOrEnding"), DuringOrEndingText(FDuringOrEnding));
+  w.Entry(QStringLiteral("OutputControl"), OutputControlText(FOutputControl));
+  w.Entry(QStringLiteral("OutputSteps"), FOutputSteps);
+  w.Entry(QStringLiteral("OutputInterval"), FOutputInterval);
+
+  w.Section(QStringLiteral("ModelComponents"));
+  for (int i = 0; i < FComponents.Count(); ++i) {
+    const TExpCxtComponent& c = *FComponents[i];
+    w.Entry(c.Name, Fields({QString::number(c.CompIndex), QString::number(c.CompType), c.MinValue, c.MaxValue,
+                            c.UnitStr}));
+  }
+  w.Section(QStringLiteral("Descriptions"));
+  for (int i = 0; i < FComponents.Count(); ++i)
+    if (!FComponents[i]->Description.isEmpty()) w.Entry(FComponents[i]->Name, FComponents[i]->Description);
+  w.Section(QStringLiteral("DisplayNames"));
+  for (int i = 0; i < FComponents.Count(); ++i)
+    if (FComponents[i]->DisplayName != FComponents[i]->Name)
+      w.Entry(FComponents[i]->Name, FComponents[i]->DisplayName);
+
+  w.Section(QStringLiteral("Categories"));
+  for (int i = 0; i < FCategories.Count(); ++i) {
+    const TCategory& c = *FCategories[i];
+    w.Entry(c.Identifier, Fields({c.DisplayName, BoolText(c.AvailableForStateVars),
+                                  BoolText(c.AvailableForParameters), BoolText(c.AvailableForTabulars),
+                                  BoolText(c.AvailableForOutputs)}));
+  }
+  for (int i = 0; i < FCategories.Count(); ++i) {
+    const TCategory& c = *FCategories[i];
+    if (c.Identifier == kAll) continue;
+    w.Section(QStringLiteral("Category") + c.Identifier);
+    for (const QString& name : c.Components) w.Entry(name, QString());
+  }
+
+  w.Section(QStringLiteral("StateVariables"));
+  for (int i = 0; i < FStateVars.Count(); ++i)
+    w.Entry(FStateVars[i]->Name, Fields({QString::number(FStateVars[i]->StVarIndex), FStateVars[i]->Value}));
+  w.Section(QStringLiteral("Parameters"));
+  for (int i = 0; i < FParameters.Count(); ++i) {
+    const TExpCxtParameter& p = *FParameters[i];
+    w.Entry(p.Name, Fields({QString::number(p.ParamIndex), QString::number(p.Kind), p.Value}));
+  }
+  w.Section(QStringLiteral("Tabulars"));
+  for (int i = 0; i < FTabulars.Count(); ++i) {
+    const TExpCxtTabular& t = *FTabulars[i];
+    w.Entry(t.Name, Fields({QString::number(t.TabIndex), t.IndexVar, t.Filename, QString::number(t.ColumnNumber),
+                            t.Delimiters, BoolText(t.TreatAsOne)}));
+  }
+  w.Section(QStringLiteral("ShowDuringRun"));
+  for (const QString& name : FShowInSimulation) w.Entry(name, QString());
+  w.Section(QStringLiteral("DontStore"));
+  for (const QString& name : FDontStore) w.Entry(name, QString());
+
+  TIniFile ini(filename);
+  ini.Parse(w.Text());
+  const QString error = ini.Save();
+  errorMessage = error.isEmpty() ? QString() : QStringLiteral("Error saving file\r\n%1\r\n%2").arg(filename, error);
+}
+
+// ---- Reading ----
+
+void TExperimentContext::Load(const QString& filename, QString& errorMessage) {
+  if (!QFile::exists(filename)) {
+    errorMessage = QStringLiteral("Could not find file ") + filename;
+    return;
+  }
+  errorMessage.clear();
+  const bool fullLoad = FComponents.IsEmpty();
+  const auto loadError = [&](const QString& cause) {
+    errorMessage = QStringLiteral("Error loading file\r\n%1\r\n%2").arg(filename, cause);
+  };
+  QString text, error;
+  if (!ReadText(filename, text, error)) return loadError(error);
+  TIniFile ini(filename);
+  ini.Parse(text);
+  if (fullLoad) AddCategory(kAll);
+  try {
+    ReadSections(ini, fullLoad, errorMessage);
+  } catch (const EConvertError& e) {
+    loadError(e.Message());
+  }
+}
+
+void TExperimentContext::ReadSections(const TIniFile& ini, bool fullLoad, QString& errorMessage) {
+  const QString modelInfo = QStringLiteral("ModelInfo");
+  if (fullLoad) {
+    if (!SectionPresent(ini, modelInfo)) {
+      errorMessage = MissingSection(modelInfo);
+    } else {
+      FModelName = Read(ini, modelInfo, QStringLiteral("Name"), FModelName);
+      FModelVersion = Read(ini, modelInfo, QStringLiteral("Version"), FModelVersion);
+      FModelDateTime = Read(ini, modelInfo, QStringLiteral("DateTime"), FModelDateTime);
+      FModelTimeUnit = Read(ini, modelInfo, QStringLiteral("TimeUnit"), FModelTimeUnit);
+      FModelChecksum = ToIntegerDef(Read(ini, modelInfo, QStringLiteral("Checksum"), QString()), FModelChecksum);
+    }
+  }
+
+  const QString drivers = QStringLiteral("Drivers");
+  if (SectionPresent(ini, drivers)) {
+    FDrivers.clear();
+    for (int i = 0; i < ::DriverCount(); ++i)
+      if (TextBool(Read(ini, drivers, DriverName(i), QString()))) FDrivers << DriverName(i);
+  }
+
+  const QString runOptions = QStringLiteral("RunOptions");
+  const auto option = [&](const char* key, QString& value) { value = Read(ini, runOptions, QLatin1String(key), value); };
+  option("IntegrationMethod", FIntegrationMethod);
+  option("MaxStep", FMaxStep);
+  option("MinStep", FMinStep);
+  option("MaxErrorRel", FMaxErrorRel);
+  option("MaxErrorAbs", FMaxErrorAbs);
+  option("StartTime", FStartTime);
+  option("EndTime", FEndTime);
+  for (int code : {0, 1})
+    if (Read(ini, runOptions, QStringLiteral("DuringOrEnding"), QString()) == DuringOrEndingText(code))
+      FDuringOrEnding = code;
+  for (int code : {1, 2, 3, 4})
+    if (Read(ini, runOptions, QStringLiteral("OutputControl"), QString()) == OutputControlText(code))
+      FOutputControl = code;
+  option("OutputSteps", FOutputSteps);
+  option("OutputInterval", FOutputInterval);
+
+  const QString modelComponents = QStringLiteral("ModelComponents");
+  int stateVarRecords = 0, parameterRecords = 0, tabularRecords = 0;
+  if (fullLoad) {
+    if (!SectionPresent(ini, modelComponents)) errorMessage = MissingSection(modelComponents);
+    TCategory* all = FindCategory(kAll);
+    for (const QString& name : SectionKeys(ini, modelComponents)) {
+      all->Components << name;
+      TExpCxtComponent* c = FindComponent(name);
+      if (!c) {
+        c = new TExpCxtComponent;
+        FComponents.Add(name, c);
+      }
+      c->Name = name;
+      c->DisplayName = name;
+      c->Description.clear();
+      const QStringList f = SplitFields(Read(ini, modelComponents, name, QString()));
+      if (f.size() > 0) c->CompIndex = IntField(f, 0, -1);
+      if (f.size() > 1) c->CompType = IntField(f, 1, -1);
+      if (f.size() > 2) c->MinValue = f.at(2);
+      if (f.size() > 3) c->MaxValue = f.at(3);
+      if (f.size() > 4) c->UnitStr = f.at(4);
+      stateVarRecords += c->CompType == tcStateVar;
+      parameterRecords += c->CompType == tcConPar;
+      tabularRecords += c->CompType == tcTabular;
+    }
+  }
+
+  const QString descriptions = QStringLiteral("Descriptions");
+  for (const QString& name : SectionKeys(ini, descriptions))
+    if (TExpCxtComponent* c = FindComponent(name)) c->Description = Read(ini, descriptions, name, QString());
+  const QString displayNames = QStringLiteral("DisplayNames");
+  for (const QString& name : SectionKeys(ini, displayNames))
+    if (TExpCxtComponent* c = FindComponent(name)) c->DisplayName = Read(ini, displayNames, name, QString());
+
+  const QString categories = QStringLiteral("Categories");
+  for (const QString& id : SectionKeys(ini, categories)) {
+    TCategory* c = FindCategory(id);
+    if (!c) c = AddCategory(id);
+    c->Identifier = id;
+    c->DisplayName = id;
+    const QStringList f = SplitFields(Read(ini, categories, id, QString()));
+    if (f.size() > 0) c->DisplayName = f.at(0);
+    bool* flags[] = {&c->AvailableForStateVars, &c->AvailableForParameters, &c->AvailableForTabulars,
+                     &c->AvailableForOutputs};
+    for (int k = 0; k < 4 && k + 1 < f.size(); ++k) *flags[k] = TextBool(f.at(k + 1));
+    const QString members = QStringLiteral("Category") + id;
+    if (SectionPresent(ini, members)) c->Components = SectionKeys(ini, members);
+  }
+
+  const QString stateVariables = QStringLiteral("StateVariables");
+  if (fullLoad) {
+    if (stateVarRecords > 0 && !SectionPresent(ini, stateVariables)) errorMessage = MissingSection(stateVariables);
+    for (const QString& name : SectionKeys(ini, stateVariables)) {
+      TExpCxtStateVar* s = FindStateVar(name);
+      if (!s) {
+        s = new TExpCxtStateVar;
+        FStateVars.Add(name, s);
+      }
+      s->Name = name;
+      const QStringList f = SplitFields(Read(ini, stateVariables, name, QString()));
+      if (f.size() > 0) s->StVarIndex = IntField(f, 0, -1);
+      if (f.size() > 1) s->Value = f.at(1);
+    }
+  }
+
+  const QString parameters = QStringLiteral("Parameters");
+  if (fullLoad) {
+    if (parameterRecords > 0 && !SectionPresent(ini, parameters)) errorMessage = MissingSection(parameters);
+    for (const QString& name : SectionKeys(ini, parameters)) {
+      TExpCxtParameter* p = FindParameter(name);
+      if (!p) {
+        p = new TExpCxtParameter;
+        FParameters.Add(name, p);
+      }
+      p->Name = name;
+      const QStringList f = SplitFields(Read(ini, parameters, name, QString()));
+      if (f.size() > 0) p->ParamIndex = IntField(f, 0, -1);
+      if (f.size() > 1) p->Kind = IntField(f, 1, 0);
+      if (f.size() > 2) p->Value = f.at(2);
+    }
+  }
+
+  const QString tabulars = QStringLiteral("Tabulars");
+  if (fullLoad && tabularRecords > 0 && !SectionPresent(ini, tabulars)) errorMessage = MissingSection(tabulars);
+  for (const QString& name : SectionKeys(ini, tabulars)) {
+    const QStringList f = SplitFields(Read(ini, tabulars, name, QString()));
+    TExpCxtTabular* t = FindTabular(name);
+    if (!t && !fullLoad) continue;  // an overlay never adds tabulars
+    if (fullLoad) {
+      if (!t) {
+        t = new TExpCxtTabular;
+        t->Name = name;
+        FTabulars.Add(name, t);
+      }
+      if (f.size() > 0) t->TabIndex = IntField(f, 0, -1);
+      if (f.size() > 1) t->IndexVar = f.at(1);
+    }
+    if (f.size() > 2) t->Filename = f.at(2);
+    if (f.size() > 3) t->ColumnNumber = IntField(f, 3, 0);
+    if (f.size() > 4) t->Delimiters = f.at(4);
+    if (f.size() > 5) t->TreatAsOne = TextBool(f.at(5));
+  }
+
+  const QString showDuringRun = QStringLiteral("ShowDuringRun");
+  if (SectionPresent(ini, showDuringRun)) {
+    FShowInSimulation = SectionKeys(ini, showDuringRun).mid(0, kMaxShownOutputs);
+  }
+  const QString dontStore = QStringLiteral("DontStore");
+  if (SectionPresent(ini, dontStore)) FDontStore = SectionKeys(ini, dontStore);
+}
