@@ -230,11 +230,10 @@ bool TModelExpander::NextIndexCombination() {
 }
 
 void TModelExpander::MakeElement(const TModelComponent& component) {
-  fElementName = component.IndexCount() > 0 ? QString() : component.Name;
-  if (component.IndexCount() > 0) {
-    fElementName = ExpandText(component.LongName(), lvlValue);
-    if (fElementName.isEmpty()) return;  // reported; without a name there is no element
-  }
+  fElementName.clear();  // messages about the name itself say "Element name"
+  const bool isArray = component.IndexCount() > 0;
+  fElementName = isArray ? ExpandText(component.LongName(), lvlValue) : component.Name;
+  if (isArray && fElementName.isEmpty()) return;  // reported; without a name there is no element
   std::unique_ptr<TModelComponent> element = NewElement(component);
   element->Name = fElementName;
   element->UnitStr = component.UnitStr;
