@@ -209,6 +209,7 @@ void TParser::ReduceName(int reducing) {
   } else if (found == lookupNone) {
     Reporter->ReportError(QStringLiteral("Unknown name ") + name);
   }
+  if (found == lookupIndex && fFully && nameOut.startsWith(u'-')) nameOut = u'(' + nameOut + u')';
   OperandStack.Push(found == lookupFunc ? fTranslator->TranslateUnary(QStringLiteral("F0"), nameOut)
                                         : nameOut);
   Goto(nontermA);

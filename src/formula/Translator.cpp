@@ -39,7 +39,8 @@ const QString Comparisons[] = {QStringLiteral(">"), QStringLiteral("<"), QString
                                QStringLiteral("<=")};
 
 // An index value; a text that is not a whole number counts as 0.
-int IndexValue(const QString& text) {
+int IndexValue(QString text) {
+  if (text.startsWith(u'(') && text.endsWith(u')')) text = text.mid(1, text.size() - 2);
   bool ok = false;
   const int value = text.toInt(&ok);
   return ok ? value : 0;
@@ -218,6 +219,7 @@ QString TIndexTranslator::TranslateBinary(const QString& operand1, const QString
     case OpcXor: return QString::number((a == 1) != (b == 1) ? 1 : 0);
     case OpcIdx: {
       auto flat = [](QString text) {
+        if (text.startsWith(u'(') && text.endsWith(u')')) text = text.mid(1, text.size() - 2);
         if (text.startsWith(u'-')) text[0] = u'm';
         return text;
       };

@@ -155,7 +155,7 @@ TEST(ArrayExpansion, IndexArithmeticAndIndexValuesInTexts) {
   y->AddIndex("i", "n", 1);
   y->AddIndex("j", "m", 1);
   AddAux(*model, "total", "y[n, m] + y[1, 1+1]");
-  AddAux(*model, "z", "2 - i * i + k[i + 1]")->AddIndex("i", "m", -1, -1);
+  AddAux(*model, "z", "2 - i * i ^ 2 + k[i + 1]")->AddIndex("i", "m", -1, -1);
   TAuxVariable* w = AddAux(*model, "w", "");
   w->AddIndex("i", "m", -1, -1);
   w->FormulaList.setIndexConditional(true);
@@ -169,8 +169,8 @@ TEST(ArrayExpansion, IndexArithmeticAndIndexValuesInTexts) {
   EXPECT_EQ(Formula(*expanded, "y_1_1"), "k_0+k_3*1+1");
   EXPECT_EQ(Formula(*expanded, "y_3_2"), "k_2+k_3*2+3");
   EXPECT_EQ(Formula(*expanded, "total"), "y_3_2+y_1_2");
-  EXPECT_EQ(Formula(*expanded, "z_m1"), "2--1*-1+k_0");
-  EXPECT_EQ(Formula(*expanded, "z_1"), "2-1*1+k_2");
+  EXPECT_EQ(Formula(*expanded, "z_m1"), "2-(-1)*(-1)^2+k_0");
+  EXPECT_EQ(Formula(*expanded, "z_1"), "2-1*1^2+k_2");
   EXPECT_EQ(Formula(*expanded, "w_m1"), "z_1");
   EXPECT_EQ(Formula(*expanded, "w_0"), "z_0");
   EXPECT_EQ(CheckRows(*expanded), QList<TCheckError>());
