@@ -9,7 +9,7 @@
 #include "workspace/Utilities.h"
 
 #include <QFile>
-#include <QSet>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <utility>
@@ -84,23 +84,28 @@ QString Unquoted(const QString& value) {
   return value;
 }
 
-QString Read(const TIniFile& ini, const QString& section, const QString& key, const QString& deflt) {
-  return ini.KeyExists(section, key) ? Unquoted(ini.ReadString(section, key)) : deflt;
-}
-
-// The keys of a section in file order; a key given twice counts once.
-QStringList SectionKeys(const TIniFile& ini, const QString& section) {
-  QStringList keys;
-  QSet<QString> seen;
-  for (const QString& key : ini.Keys(section))
-    if (!seen.contains(key.toCaseFolded())) {
-      seen.insert(key.toCaseFolded());
-      keys << key;
+// One section of the file as the context reads it: keys in file order, a key given twice counted
+// once with its first value, names without regard to case. Present only when it holds an entry.
+class TSectionView {
+public:
+  TSectionView(const TIniFile& ini, const QString& section) {
+    for (const auto& [key, value] : ini.Entries(section)) {
+      const QString folded = key.toCaseFolded();
+      if (fValues.contains(folded)) continue;
+      fValues.insert(folded, Unquoted(value));
+      fKeys << key;
     }
-  return keys;
-}
+  }
+  bool Present() const { return !fKeys.isEmpty(); }
+  const QStringList& Keys() const { return fKeys; }
+  QString Value(const QString& key, const QString& deflt = QString()) const {
+    return fValues.value(key.toCaseFolded(), deflt);
+  }
 
-bool SectionPresent(const TIniFile& ini, const QString& section) { return !ini.Keys(section).isEmpty(); }
+private:
+  QStringList fKeys;
+  QHash<QString, QString> fValues;
+};
 
 // The comma-separated fields of a value, quotes honoured, blanks stripped, empty fields kept.
 QStringList SplitFields(const QString& value) {
@@ -348,7 +353,7 @@ void TExperimentContext::Load(const QString& filename, QString& errorMessage) {
   if (!ReadText(filename, text, error)) return loadError(error);
   TIniFile ini(filename);
   ini.Parse(text);
-  if (fullLoad) AddCategory(kAll);
+  if (fullLoad && !FindCategory(kAll)) AddCategory(kAll);
   try {
     ReadSections(ini, fullLoad, errorMessage);
   } catch (const EConvertError& e) {
@@ -357,28 +362,28 @@ void TExperimentContext::Load(const QString& filename, QString& errorMessage) {
 }
 
 void TExperimentContext::ReadSections(const TIniFile& ini, bool fullLoad, QString& errorMessage) {
-  const QString modelInfo = QStringLiteral("ModelInfo");
   if (fullLoad) {
-    if (!SectionPresent(ini, modelInfo)) {
-      errorMessage = MissingSection(modelInfo);
+    const TSectionView modelInfo(ini, QStringLiteral("ModelInfo"));
+    if (!modelInfo.Present()) {
+      errorMessage = MissingSection(QStringLiteral("ModelInfo"));
     } else {
-      FModelName = Read(ini, modelInfo, QStringLiteral("Name"), FModelName);
-      FModelVersion = Read(ini, modelInfo, QStringLiteral("Version"), FModelVersion);
-      FModelDateTime = Read(ini, modelInfo, QStringLiteral("DateTime"), FModelDateTime);
-      FModelTimeUnit = Read(ini, modelInfo, QStringLiteral("TimeUnit"), FModelTimeUnit);
-      FModelChecksum = ToIntegerDef(Read(ini, modelInfo, QStringLiteral("Checksum"), QString()), FModelChecksum);
+      FModelName = modelInfo.Value(QStringLiteral("Name"), FModelName);
+      FModelVersion = modelInfo.Value(QStringLiteral("Version"), FModelVersion);
+      FModelDateTime = modelInfo.Value(QStringLiteral("DateTime"), FModelDateTime);
+      FModelTimeUnit = modelInfo.Value(QStringLiteral("TimeUnit"), FModelTimeUnit);
+      FModelChecksum = ToIntegerDef(modelInfo.Value(QStringLiteral("Checksum")), FModelChecksum);
     }
   }
 
-  const QString drivers = QStringLiteral("Drivers");
-  if (SectionPresent(ini, drivers)) {
+  const TSectionView drivers(ini, QStringLiteral("Drivers"));
+  if (drivers.Present()) {
     FDrivers.clear();
     for (int i = 0; i < ::DriverCount(); ++i)
-      if (TextBool(Read(ini, drivers, DriverName(i), QString()))) FDrivers << DriverName(i);
+      if (TextBool(drivers.Value(DriverName(i)))) FDrivers << DriverName(i);
   }
 
-  const QString runOptions = QStringLiteral("RunOptions");
-  const auto option = [&](const char* key, QString& value) { value = Read(ini, runOptions, QLatin1String(key), value); };
+  const TSectionView runOptions(ini, QStringLiteral("RunOptions"));
+  const auto option = [&](const char* key, QString& value) { value = runOptions.Value(QLatin1String(key), value); };
   option("IntegrationMethod", FIntegrationMethod);
   option("MaxStep", FMaxStep);
   option("MinStep", FMinStep);
@@ -387,20 +392,20 @@ void TExperimentContext::ReadSections(const TIniFile& ini, bool fullLoad, QStrin
   option("StartTime", FStartTime);
   option("EndTime", FEndTime);
   for (int code : {0, 1})
-    if (Read(ini, runOptions, QStringLiteral("DuringOrEnding"), QString()) == DuringOrEndingText(code))
+    if (runOptions.Value(QStringLiteral("DuringOrEnding")) == DuringOrEndingText(code))
       FDuringOrEnding = code;
   for (int code : {1, 2, 3, 4})
-    if (Read(ini, runOptions, QStringLiteral("OutputControl"), QString()) == OutputControlText(code))
+    if (runOptions.Value(QStringLiteral("OutputControl")) == OutputControlText(code))
       FOutputControl = code;
   option("OutputSteps", FOutputSteps);
   option("OutputInterval", FOutputInterval);
 
-  const QString modelComponents = QStringLiteral("ModelComponents");
   int stateVarRecords = 0, parameterRecords = 0, tabularRecords = 0;
   if (fullLoad) {
-    if (!SectionPresent(ini, modelComponents)) errorMessage = MissingSection(modelComponents);
+    const TSectionView modelComponents(ini, QStringLiteral("ModelComponents"));
+    if (!modelComponents.Present()) errorMessage = MissingSection(QStringLiteral("ModelComponents"));
     TCategory* all = FindCategory(kAll);
-    for (const QString& name : SectionKeys(ini, modelComponents)) {
+    for (const QString& name : modelComponents.Keys()) {
       all->Components << name;
       TExpCxtComponent* c = FindComponent(name);
       if (!c) {
@@ -410,7 +415,7 @@ void TExperimentContext::ReadSections(const TIniFile& ini, bool fullLoad, QStrin
       c->Name = name;
       c->DisplayName = name;
       c->Description.clear();
-      const QStringList f = SplitFields(Read(ini, modelComponents, name, QString()));
+      const QStringList f = SplitFields(modelComponents.Value(name));
       if (f.size() > 0) c->CompIndex = IntField(f, 0, -1);
       if (f.size() > 1) c->CompType = IntField(f, 1, -1);
       if (f.size() > 2) c->MinValue = f.at(2);
@@ -422,65 +427,66 @@ void TExperimentContext::ReadSections(const TIniFile& ini, bool fullLoad, QStrin
     }
   }
 
-  const QString descriptions = QStringLiteral("Descriptions");
-  for (const QString& name : SectionKeys(ini, descriptions))
-    if (TExpCxtComponent* c = FindComponent(name)) c->Description = Read(ini, descriptions, name, QString());
-  const QString displayNames = QStringLiteral("DisplayNames");
-  for (const QString& name : SectionKeys(ini, displayNames))
-    if (TExpCxtComponent* c = FindComponent(name)) c->DisplayName = Read(ini, displayNames, name, QString());
+  const TSectionView descriptions(ini, QStringLiteral("Descriptions"));
+  for (const QString& name : descriptions.Keys())
+    if (TExpCxtComponent* c = FindComponent(name)) c->Description = descriptions.Value(name);
+  const TSectionView displayNames(ini, QStringLiteral("DisplayNames"));
+  for (const QString& name : displayNames.Keys())
+    if (TExpCxtComponent* c = FindComponent(name)) c->DisplayName = displayNames.Value(name);
 
-  const QString categories = QStringLiteral("Categories");
-  for (const QString& id : SectionKeys(ini, categories)) {
+  const TSectionView categories(ini, QStringLiteral("Categories"));
+  for (const QString& id : categories.Keys()) {
     TCategory* c = FindCategory(id);
     if (!c) c = AddCategory(id);
     c->Identifier = id;
     c->DisplayName = id;
-    const QStringList f = SplitFields(Read(ini, categories, id, QString()));
+    const QStringList f = SplitFields(categories.Value(id));
     if (f.size() > 0) c->DisplayName = f.at(0);
     bool* flags[] = {&c->AvailableForStateVars, &c->AvailableForParameters, &c->AvailableForTabulars,
                      &c->AvailableForOutputs};
     for (int k = 0; k < 4 && k + 1 < f.size(); ++k) *flags[k] = TextBool(f.at(k + 1));
-    const QString members = QStringLiteral("Category") + id;
-    if (SectionPresent(ini, members)) c->Components = SectionKeys(ini, members);
+    const TSectionView members(ini, QStringLiteral("Category") + id);
+    if (members.Present()) c->Components = members.Keys();
   }
 
-  const QString stateVariables = QStringLiteral("StateVariables");
   if (fullLoad) {
-    if (stateVarRecords > 0 && !SectionPresent(ini, stateVariables)) errorMessage = MissingSection(stateVariables);
-    for (const QString& name : SectionKeys(ini, stateVariables)) {
+    const TSectionView stateVariables(ini, QStringLiteral("StateVariables"));
+    if (stateVarRecords > 0 && !stateVariables.Present())
+      errorMessage = MissingSection(QStringLiteral("StateVariables"));
+    for (const QString& name : stateVariables.Keys()) {
       TExpCxtStateVar* s = FindStateVar(name);
       if (!s) {
         s = new TExpCxtStateVar;
         FStateVars.Add(name, s);
       }
       s->Name = name;
-      const QStringList f = SplitFields(Read(ini, stateVariables, name, QString()));
+      const QStringList f = SplitFields(stateVariables.Value(name));
       if (f.size() > 0) s->StVarIndex = IntField(f, 0, -1);
       if (f.size() > 1) s->Value = f.at(1);
     }
   }
 
-  const QString parameters = QStringLiteral("Parameters");
   if (fullLoad) {
-    if (parameterRecords > 0 && !SectionPresent(ini, parameters)) errorMessage = MissingSection(parameters);
-    for (const QString& name : SectionKeys(ini, parameters)) {
+    const TSectionView parameters(ini, QStringLiteral("Parameters"));
+    if (parameterRecords > 0 && !parameters.Present()) errorMessage = MissingSection(QStringLiteral("Parameters"));
+    for (const QString& name : parameters.Keys()) {
       TExpCxtParameter* p = FindParameter(name);
       if (!p) {
         p = new TExpCxtParameter;
         FParameters.Add(name, p);
       }
       p->Name = name;
-      const QStringList f = SplitFields(Read(ini, parameters, name, QString()));
+      const QStringList f = SplitFields(parameters.Value(name));
       if (f.size() > 0) p->ParamIndex = IntField(f, 0, -1);
       if (f.size() > 1) p->Kind = IntField(f, 1, 0);
       if (f.size() > 2) p->Value = f.at(2);
     }
   }
 
-  const QString tabulars = QStringLiteral("Tabulars");
-  if (fullLoad && tabularRecords > 0 && !SectionPresent(ini, tabulars)) errorMessage = MissingSection(tabulars);
-  for (const QString& name : SectionKeys(ini, tabulars)) {
-    const QStringList f = SplitFields(Read(ini, tabulars, name, QString()));
+  const TSectionView tabulars(ini, QStringLiteral("Tabulars"));
+  if (fullLoad && tabularRecords > 0 && !tabulars.Present()) errorMessage = MissingSection(QStringLiteral("Tabulars"));
+  for (const QString& name : tabulars.Keys()) {
+    const QStringList f = SplitFields(tabulars.Value(name));
     TExpCxtTabular* t = FindTabular(name);
     if (!t && !fullLoad) continue;  // an overlay never adds tabulars
     if (fullLoad) {
@@ -498,10 +504,8 @@ void TExperimentContext::ReadSections(const TIniFile& ini, bool fullLoad, QStrin
     if (f.size() > 5) t->TreatAsOne = TextBool(f.at(5));
   }
 
-  const QString showDuringRun = QStringLiteral("ShowDuringRun");
-  if (SectionPresent(ini, showDuringRun)) {
-    FShowInSimulation = SectionKeys(ini, showDuringRun).mid(0, kMaxShownOutputs);
-  }
-  const QString dontStore = QStringLiteral("DontStore");
-  if (SectionPresent(ini, dontStore)) FDontStore = SectionKeys(ini, dontStore);
+  const TSectionView showDuringRun(ini, QStringLiteral("ShowDuringRun"));
+  if (showDuringRun.Present()) FShowInSimulation = showDuringRun.Keys().mid(0, kMaxShownOutputs);
+  const TSectionView dontStore(ini, QStringLiteral("DontStore"));
+  if (dontStore.Present()) FDontStore = dontStore.Keys();
 }

@@ -174,6 +174,16 @@ QStringList TIniFile::Keys(const QString& section) const
     return keys;
 }
 
+QList<QPair<QString, QString>> TIniFile::Entries(const QString& section) const
+{
+    QList<QPair<QString, QString>> entries;
+    if (const TSection* s = FindSection(section))
+        for (const TLine& line : s->Lines)
+            if (line.IsEntry)
+                entries.append({line.Key, line.Value});
+    return entries;
+}
+
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& deflt) const
 {
     const TSection* s = FindSection(section);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <vector>
 
@@ -38,6 +40,9 @@ public:
     bool KeyExists(const QString& section, const QString& key) const;
     // Keys of the first section of that name, in file order.
     QStringList Keys(const QString& section) const;
+    // Keys with their values of the first section of that name, in file order (a repeated key
+    // appears again). Reads a large section in one pass, where ReadString per key would not.
+    QList<QPair<QString, QString>> Entries(const QString& section) const;
 
     // The value of the first matching key in the first matching section, or the default when the
     // key is missing. A key that is present with an empty value reads as empty.
