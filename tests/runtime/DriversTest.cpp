@@ -159,7 +159,9 @@ TEST(OutputControl, TheMinimumStepMustNotVanishNextToTheRunsTimes)
     QuentaLibrary lib("quenta_Logistic");
     ASSERT_EQ(lib.RunnerSetup(Euler, 0, c.step, c.step, c.step, 1e-3, 1e-10), QuentaOk);
     EXPECT_EQ(lib.RunnerSetTimeControl(c.start, c.end, Synchronize, 1, 1), c.result) << c.start;
-    if (c.result == QuentaFailed) EXPECT_STREQ(lib.RunnerGetErrorMessage(), "Time step might become insignificant");
+    if (c.result == QuentaFailed) {
+      EXPECT_STREQ(lib.RunnerGetErrorMessage(), "Time step might become insignificant");
+    }
   }
 }
 

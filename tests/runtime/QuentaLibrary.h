@@ -89,8 +89,8 @@ class QuentaLibrary {
   // Parameters and initial states given by the caller: code index (1..count) -> value; all others
   // take the model's.
   struct Inputs {
-    std::vector<std::pair<int, double>> params;
-    std::vector<std::pair<int, double>> states;
+    std::vector<std::pair<int, double>> params = {};
+    std::vector<std::pair<int, double>> states = {};
   };
 
   int32_t SetInitialState(const Inputs& inputs = {})
