@@ -7,6 +7,27 @@
 namespace quenta {
 
 
+double auxFunction1
+( double arg1
+, double arg2
+)
+;
+
+
+
+double auxFunction1
+( double arg1
+, double arg2
+)
+{
+  double result;
+  {
+    result =
+      arg1*(1-divide(arg1,arg2));
+  }
+  return result;
+}
+
 
 template <class TComponent>
 void ModelCheckTabulars(TComponent& CurrentComp)
@@ -56,7 +77,7 @@ void ModelCalculateAuxVars(TComponent& CurrentComp, const double* __restrict par
   CurrentComp = 3;
   {
     auxVar[1] =
-      parCon[1]*stVar[1]*(1-divide(stVar[1],parCon[2]));
+      parCon[1]*auxFunction1(stVar[1],parCon[2]);
   }
 }
 

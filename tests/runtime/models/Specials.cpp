@@ -118,6 +118,13 @@ void ModelCalculateAuxVars(TComponent& CurrentComp, const double* __restrict par
 
   // v
   CurrentComp = 4;
+  if (
+    (stVar[0]<-1))
+  {
+    auxVar[1] =
+      0;
+  }
+  else
   {
     auxVar[1] =
       tabVar[2];
