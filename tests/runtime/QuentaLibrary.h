@@ -15,6 +15,13 @@
 // The built model library <name>.so, e.g. ModelPath("quenta_Logistic").
 inline std::string ModelPath(const std::string& name) { return std::string(QUENTA_TEST_MODEL_DIR) + name + ".so"; }
 
+// Parameters and initial states given by the caller: code index (1..count) -> value; all others
+// take the model's.
+struct QuentaInputs {
+  std::vector<std::pair<int, double>> params = {};
+  std::vector<std::pair<int, double>> states = {};
+};
+
 class QuentaLibrary {
  public:
   explicit QuentaLibrary(const std::string& name)
@@ -86,12 +93,7 @@ class QuentaLibrary {
 
   // --- Conveniences for one run ---
 
-  // Parameters and initial states given by the caller: code index (1..count) -> value; all others
-  // take the model's.
-  struct Inputs {
-    std::vector<std::pair<int, double>> params = {};
-    std::vector<std::pair<int, double>> states = {};
-  };
+  using Inputs = QuentaInputs;
 
   int32_t SetInitialState(const Inputs& inputs = {})
   {

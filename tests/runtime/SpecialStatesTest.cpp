@@ -144,8 +144,12 @@ TEST(SpecialStates, ErrorsOfTabularsAndDelaysNameTheirComponent)
     QuentaLibrary lib("quenta_Specials");
     ASSERT_EQ(lib.RunnerSetup(RK4, 0, c.step, c.step, c.step, 1e-3, 1e-10), QuentaOk);
     const std::vector<double> two{0, 1}, three{0, 1, 2};
-    if (c.fill >= 1) ASSERT_EQ(lib.RunnerFillTabular(1, c.fill == 3 ? 1 : 2, two.data(), 2, two.data(), 2), QuentaOk);
-    if (c.fill >= 2) ASSERT_EQ(lib.RunnerFillTabular(2, 3, three.data(), 3, three.data(), 3), QuentaOk);
+    if (c.fill >= 1) {
+      ASSERT_EQ(lib.RunnerFillTabular(1, c.fill == 3 ? 1 : 2, two.data(), 2, two.data(), 2), QuentaOk);
+    }
+    if (c.fill == 2) {
+      ASSERT_EQ(lib.RunnerFillTabular(2, 3, three.data(), 3, three.data(), 3), QuentaOk);
+    }
     ASSERT_EQ(lib.SetInitialState(c.inputs), QuentaFailed);
     EXPECT_STREQ(lib.RunnerGetErrorMessage(), c.message);
     EXPECT_EQ(lib.RunnerGetErrorGroup(), c.group);
@@ -172,7 +176,9 @@ TEST(SpecialStates, FillTabularChecksItsIndexAndSizes)
     const int32_t result =
         lib.RunnerFillTabular(c.tab, c.numEntries, points.data(), c.indexLength, points.data(), c.valueLength);
     EXPECT_EQ(result, *c.message ? QuentaFailed : QuentaOk);
-    if (*c.message) EXPECT_STREQ(lib.RunnerGetErrorMessage(), c.message);
+    if (*c.message) {
+      EXPECT_STREQ(lib.RunnerGetErrorMessage(), c.message);
+    }
   }
 }
 
