@@ -121,6 +121,25 @@ TEST(Faults, AFaultThatStepsCannotAvoidReachesTheCallerAtTheMinimumStep)
   }
 }
 
+// The flags are tested at the end of an output interval; the interval then runs again from its start
+// with every section checked. Here the fault comes at step 16 of an interval of 100 steps.
+TEST(Faults, AFaultDeepInsideALongIntervalIsStillLocated)
+{
+  for (int driver : {Euler, RK4}) {
+    SCOPED_TRACE(driver);
+    QuentaLibrary lib("quenta_Faults");
+    ASSERT_EQ(lib.RunnerSetup(driver, 0, 0.125, 0.125, 0.125, 1e-3, 1e-10), QuentaOk);
+    ASSERT_EQ(lib.RunnerSetTimeControl(0, 100, 1, 1, 100), QuentaOk);
+    ASSERT_EQ(lib.SetInitialState({.params = {{TFault, 2.0}}}), QuentaOk);
+    double t = 0;
+    int32_t status = 0;
+    EXPECT_EQ(lib.RunnerDoOutputInterval(&t, &status), QuentaFailed);
+    EXPECT_STREQ(lib.RunnerGetErrorMessage(), "Floating point division by zero");
+    EXPECT_EQ(lib.RunnerGetErrorGroup(), 2);
+    EXPECT_EQ(lib.RunnerGetErrorVarNumber(), 4);
+  }
+}
+
 TEST(Faults, AFailureLeavesNoDriverAndTheNextRunWorks)
 {
   QuentaLibrary lib("quenta_Faults");
