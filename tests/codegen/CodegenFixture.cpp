@@ -130,19 +130,13 @@ std::unique_ptr<TModel> SpecialsModel() {
   auto model = NewModel(QStringLiteral("Specials"));
   AddState(*model, "x", "1", "0");  // x = time
   AddAux(*model, "input", "tab");
+  AddAux(*model, "ratio", "(x + 1)/divisor");
   AddParameter(*model, "d", "1", cpAdjustable);
+  AddParameter(*model, "divisor", "1", cpAdjustable);
   AddTabular(*model, "tab", "time", "Linear");
   AddSpecial(*model, "delayed", spDelay, "x")->Delay = "d";
   AddSpecial(*model, "high", spMaximum, "input");
   AddSpecial(*model, "frozen", spFreeze, "x")->Condition = "time >= 5";
-  return model;
-}
-
-std::unique_ptr<TModel> DivisionByZeroModel() {
-  auto model = NewModel(QStringLiteral("Division by zero"));
-  AddState(*model, "x", "ratio", "1");
-  AddAux(*model, "ratio", "x/zero");
-  AddParameter(*model, "zero", "0", cpAdjustable);
   return model;
 }
 

@@ -27,10 +27,9 @@ std::unique_ptr<TModel> LogisticModel();
 // tabulars (indexed by time and by a parameter), an auxiliary function, all seven special states,
 // conditional formulas and a formula longer than a line.
 std::unique_ptr<TModel> AllKindsModel();
-// A tabular, a delay and special states, small enough to check a run by hand.
+// A tabular, a delay and special states, small enough to check a run by hand, and an auxiliary
+// variable that divides by the parameter "divisor" (1 by default).
 std::unique_ptr<TModel> SpecialsModel();
-// An auxiliary variable that divides by a parameter of value 0.
-std::unique_ptr<TModel> DivisionByZeroModel();
 
 // The text of a file, or of a file in the expected folder.
 QString ReadText(const QString& fileName);

@@ -1,0 +1,302 @@
+// The compiler driver: definitions file, copying, generation, the compile script, running the
+// compiler and installing the library.
+#include "codegen/CompilerControl.h"
+
+#include "codegen/ModelMaker.h"
+#include "codegen/ModelToDelphi.h"
+#include "codegen/ModelToJava.h"
+#include "model/Model.h"
+#include "model/ModelIndex.h"
+#include "workspace/Preferences.h"
+#include "workspace/RootContainer.h"
+#include "workspace/Utilities.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+const QString kIncompleteTemplate = QStringLiteral("Incomplete template; cannot compile");
+const QString kDuringCompilation = QStringLiteral("Error during compilation");
+const QString kErrorCreatingModel = QStringLiteral("error creating model.");
+const QString kSection = QStringLiteral("GENERATE");
+
+// The marker before which the compiler's command line is written. A shell comment may carry it.
+bool IsCompilerMarker(const QString& line) {
+  QString text = TrimBlanks(line);
+  while (text.startsWith(QLatin1Char('#'))) text = TrimBlanks(text.mid(1));
+  return text.startsWith(QLatin1String("REM start compiler"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+void TCompileFeedback::OpenLogFile(const QString& fileName) { OpenInNotepad(fileName); }
+
+TCompileSettings TCompileSettings::FromProgram() {
+  const TPreferences& preferences = Preferences();
+  TCompileSettings settings;
+  settings.CompilerType = preferences.CompilerType();
+  settings.CleanUp = preferences.CleanupFiles();
+  settings.SortFormulas = preferences.SortFormulas();
+  settings.BlockSize = preferences.CodeBlockSize();
+  settings.CompilerDirectory = preferences.CompilerDir();
+  settings.TemplateDirectory = preferences.TemplateDir();
+  settings.ModelDirectory = RootContainer().UserDir();
+  settings.DLLFilename = RootContainer().dllFilename();
+  return settings;
+}
+
+TCompilerController::TCompilerController(const TModel& model)
+    : FModel(model), FUseProgramSettings(true), FFeedback(&FSilentFeedback) {}
+
+TCompilerController::TCompilerController(const TModel& model, const TCompileSettings& settings)
+    : FModel(model), FSettings(settings), FUseProgramSettings(false), FFeedback(&FSilentFeedback) {}
+
+TCompilerController::~TCompilerController() = default;
+
+QString TCompilerController::BinDirectory(const QString& compilerDirectory) {
+  QString folder = AddBackslash(compilerDirectory);
+  if (folder.endsWith(QLatin1String("bin/"), Qt::CaseInsensitive)) folder.chop(4);
+  return folder + QStringLiteral("bin/");
+}
+
+QString TCompilerController::ShellQuote(const QString& text) {
+  QString quoted = text;
+  quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+void TCompilerController::Init(TCompileFeedback* feedback, QString& errorMessage) {
+  errorMessage.clear();
+  FFeedback = feedback ? feedback : &FSilentFeedback;
+  if (FUseProgramSettings) FSettings = TCompileSettings::FromProgram();
+  FCompilerExe = BinDirectory(FSettings.CompilerDirectory);
+  FTemplateDirectory = AddBackslash(ExpandFileName(FSettings.TemplateDirectory));
+  FModelDirectory = AddBackslash(FSettings.ModelDirectory);
+  FGenIniFile = std::make_unique<TIniFile>(FTemplateDirectory + QStringLiteral("TemplateDefs.txt"));
+  FGenIniFile->Load();
+  FLogFilename = Definition(QStringLiteral("LOGFILE"));
+  if (!QFileInfo(FCompilerExe).isDir())
+    errorMessage = QStringLiteral("Compiler not found [") + FCompilerExe + QStringLiteral("]");
+  else if (FSettings.TemplateDirectory.isEmpty() || !QFileInfo(FTemplateDirectory).isDir())
+    errorMessage = QStringLiteral("Template directory not found [") + FTemplateDirectory + QStringLiteral("]");
+  else if (FModelDirectory.isEmpty() || !QFileInfo(FModelDirectory).isDir())
+    errorMessage = QStringLiteral("Invalid model directory: ") + FModelDirectory;
+  else if (!QFileInfo::exists(FGenIniFile->FileName()))
+    errorMessage = QStringLiteral("Invalid template directory: ") + FTemplateDirectory;
+}
+
+QString TCompilerController::Definition(const QString& key) const {
+  return FGenIniFile ? FGenIniFile->ReadString(kSection, key) : QString();
+}
+
+void TCompilerController::SetStatus(const QString& status) {
+  FStatus = status;
+  FFeedback->StatusChanged(FStatus);
+  FFeedback->ProcessPendingEvents();
+}
+
+void TCompilerController::Fail(QString& errorMessage, const QString& message, const QString& status, bool box) {
+  errorMessage = message;
+  if (!status.isEmpty()) SetStatus(status);
+  if (box) FFeedback->ShowError(message);
+}
+
+void TCompilerController::DoCompile(QString& errorMessage) {
+  errorMessage.clear();
+  if (!FGenIniFile) {
+    errorMessage = QStringLiteral("Compiler driver not initialised");
+    return;
+  }
+  if (!Ordering(errorMessage) || !Location(errorMessage)) return;
+  RemoveOldFiles();
+  bool keepLog = false;
+  if (CopyTemplateFiles(errorMessage) && Generate(errorMessage)) {
+    if (Compile(errorMessage)) {
+      SetStatus(QStringLiteral("succesfully compiled."));
+    } else {
+      SetStatus(kErrorCreatingModel);
+      const QString log = FModelDirectory + FLogFilename;
+      if (!FLogFilename.isEmpty() && QFileInfo::exists(log)) {
+        FFeedback->OpenLogFile(log);
+        keepLog = true;
+      }
+    }
+  }
+  if (FSettings.CleanUp) CleanUpFiles(keepLog);
+}
+
+bool TCompilerController::Ordering(QString& errorMessage) {
+  TSymbolTable symbols;
+  if (FSettings.SortFormulas) {
+    SetStatus(QStringLiteral("sorting ..."));
+    FModel.FillSymbolTable(symbols);
+    QStringList cycles;
+    symbols.Sort(cycles);
+    if (!cycles.isEmpty()) errorMessage = QStringLiteral("circular definition(s) detected");
+  } else {
+    FModel.FillSymbolTable(symbols);
+    if (symbols.NumTa() > 0)
+      errorMessage = QStringLiteral("Tabulars require sorting");
+    else if (symbols.NumSp() > 0)
+      errorMessage = QStringLiteral("Special states require sorting");
+  }
+  if (errorMessage.isEmpty()) return true;
+  Fail(errorMessage, errorMessage, errorMessage);
+  return false;
+}
+
+bool TCompilerController::Location(QString& errorMessage) {
+  const QString folder = AddBackslash(ExpandFileName(FModelDirectory));
+  if (folder.startsWith(QLatin1String("//"))) {
+    Fail(errorMessage, QStringLiteral("Cannot compile from non-drive location"),
+         QStringLiteral("cannot compile from non-drive location"));
+    return false;
+  }
+  FModelDirectory = folder;
+  return true;
+}
+
+void TCompilerController::RemoveOldFiles() {
+  SetStatus(QStringLiteral("removing old files ..."));
+  for (const QString& key : FGenIniFile->Keys(QStringLiteral("CLEANUP"))) {
+    const QString name = FGenIniFile->ReadString(QStringLiteral("CLEANUP"), key);
+    if (!name.isEmpty()) QFile::remove(FModelDirectory + name);
+  }
+  if (!FSettings.DLLFilename.isEmpty()) QFile::remove(QDir(FModelDirectory).absoluteFilePath(FSettings.DLLFilename));
+}
+
+bool TCompilerController::CopyTemplateFiles(QString& errorMessage) {
+  SetStatus(QStringLiteral("copying files ..."));
+  QStringList sources, targets;
+  for (const QString& key : FGenIniFile->Keys(QStringLiteral("COPY"))) {
+    const QString name = FGenIniFile->ReadString(QStringLiteral("COPY"), key);
+    if (name.isEmpty()) continue;
+    sources.append(FTemplateDirectory + name);
+    targets.append(FModelDirectory + name);
+  }
+  const QString error = CopyFiles(sources, targets);
+  if (error.isEmpty()) return true;
+  Fail(errorMessage, error, QStringLiteral("error copying files from template directory ..."));
+  return false;
+}
+
+bool TCompilerController::Generate(QString& errorMessage) {
+  switch (FSettings.CompilerType) {
+    case 0: SetStatus(QStringLiteral("generating Delphi code ...")); break;
+    case 1: SetStatus(QStringLiteral("generating Java code ...")); break;
+    default: SetStatus(QStringLiteral("generating code ...")); break;
+  }
+  std::unique_ptr<TModelToAny> emitter;
+  if (FSettings.CompilerType == 0)
+    emitter = std::make_unique<TModelToDelphi>();
+  else if (FSettings.CompilerType == 1)
+    emitter = std::make_unique<TModelToJava>();
+  QString error;
+  if (!emitter) {
+    error = QStringLiteral("No suitable code generator for target language");
+  } else if (Definition(QStringLiteral("MODELFILE")).isEmpty()) {
+    error = kIncompleteTemplate;
+  } else {
+    const QString modelFile = Definition(QStringLiteral("MODELFILE"));
+    TModelMaker maker(FModel, *emitter, {FSettings.CompilerType, FSettings.BlockSize, FSettings.SortFormulas});
+    maker.CreateSourceFile(FTemplateDirectory + modelFile, FModelDirectory + modelFile, error);
+  }
+  if (error.isEmpty()) WriteScript(error);
+  if (error.isEmpty()) return true;
+  Fail(errorMessage, error, kErrorCreatingModel);
+  return false;
+}
+
+bool TCompilerController::WriteScript(QString& errorMessage) {
+  const QString batFile = Definition(QStringLiteral("BATFILE"));
+  const QString project = Definition(QStringLiteral("PROJECT"));
+  const QString command = Definition(QStringLiteral("COMMAND"));
+  if (batFile.isEmpty() || FLogFilename.isEmpty() || project.isEmpty() || command.isEmpty()) {
+    errorMessage = kIncompleteTemplate;
+    return false;
+  }
+  // Every name written into the script is quoted; PROJECT holds the compiler's arguments as the
+  // template's author wrote them.
+  const QString commandLine = QStringLiteral("%1 %2 > %3 2>&1")
+                                  .arg(ShellQuote(FCompilerExe + command), project, ShellQuote(FLogFilename));
+  QFile input(FTemplateDirectory + batFile);
+  QSaveFile output(FModelDirectory + batFile);
+  if (!input.open(QIODevice::ReadOnly | QIODevice::Text) || !output.open(QIODevice::WriteOnly)) {
+    errorMessage = QStringLiteral("Error generating compilation script");
+    return false;
+  }
+  QTextStream in(&input);
+  QByteArray text;
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    if (IsCompilerMarker(line)) text += commandLine.toUtf8() + "\n\n";
+    text += line.toUtf8() + '\n';
+  }
+  if (input.error() != QFile::NoError || output.write(text) != text.size() || !output.commit()) {
+    errorMessage = QStringLiteral("Error generating compilation script");
+    return false;
+  }
+  return true;
+}
+
+bool TCompilerController::Compile(QString& errorMessage) {
+  const QString batFile = Definition(QStringLiteral("BATFILE"));
+  if (batFile.isEmpty()) {
+    Fail(errorMessage, kIncompleteTemplate, QString(), false);
+    return false;
+  }
+  SetStatus(QStringLiteral("compiling"));
+  const QDeadlineTimer deadline(qint64(FSettings.TimeoutSeconds) * 1000);
+  bool stopped = false;
+  auto progress = [&]() {
+    FStatus += QStringLiteral(" .");
+    FFeedback->StatusChanged(FStatus);
+    stopped = !FFeedback->ProcessPendingEvents() || deadline.hasExpired();
+    return !stopped;
+  };
+  QString runError;
+  // The script's name is an argument of the shell, never part of a command line.
+  const bool ran = RunAndWait(QStringLiteral("/bin/sh"), {FModelDirectory + batFile}, FModelDirectory, progress,
+                              300, &runError);
+  if (!ran && !stopped) {
+    Fail(errorMessage, QStringLiteral("Error starting compiler"), QStringLiteral("error starting compiler"));
+    return false;
+  }
+  if (!ran) {
+    Fail(errorMessage, kDuringCompilation, QStringLiteral("error during compilation."));
+    return false;
+  }
+  const QString produced = FModelDirectory + Definition(QStringLiteral("DESTDLL"));
+  const QString library = QDir(FModelDirectory).absoluteFilePath(FSettings.DLLFilename);
+  if (Definition(QStringLiteral("DESTDLL")).isEmpty() || !QFileInfo::exists(produced)) {
+    Fail(errorMessage, kDuringCompilation);
+    return false;
+  }
+  if (QFileInfo(produced) == QFileInfo(library)) return true;  // already under its proper name
+  QFile::remove(library);
+  if (QFileInfo::exists(library)) {
+    Fail(errorMessage, QStringLiteral("Cannot remove old DLL"));
+    return false;
+  }
+  QFile::rename(produced, library);
+  if (!QFileInfo::exists(library)) {
+    Fail(errorMessage, QStringLiteral("Cannot rename compiled DLL to proper name"));
+    return false;
+  }
+  return true;
+}
+
+void TCompilerController::CleanUpFiles(bool keepLog) {
+  const QString library = QFileInfo(QDir(FModelDirectory).absoluteFilePath(FSettings.DLLFilename)).absoluteFilePath();
+  for (const QString& key : FGenIniFile->Keys(QStringLiteral("CLEANUP"))) {
+    const QString name = FGenIniFile->ReadString(QStringLiteral("CLEANUP"), key);
+    if (name.isEmpty() || (keepLog && name == FLogFilename)) continue;
+    const QString file = QFileInfo(FModelDirectory + name).absoluteFilePath();
+    if (file != library) QFile::remove(file);
+  }
+}

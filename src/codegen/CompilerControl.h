@@ -1,0 +1,100 @@
+// The compiler driver: turns a checked model into its run-time library file. Everything that
+// depends on the compiler lives in the template folder: TemplateDefs.txt names the model source
+// template, the script template, the log file, the library the compiler leaves behind, the files
+// to copy into the model's folder and the files to clean up. The driver copies the run-time
+// sources, has the code generator write the model source, writes a shell script that runs the
+// compiler, runs it (without a shell window or a command line that model names could change),
+// waits while keeping the caller informed, and renames the library to the bundle's library name.
+//
+// The compile window is a view on top of this: it passes a TCompileFeedback that shows the status
+// text, error boxes and the log file, and lets the event loop run while the compiler works.
+#pragma once
+
+#include "workspace/IniFile.h"
+
+#include <QString>
+
+#include <memory>
+
+class TModel;
+
+// What a compile run tells its caller. The defaults do nothing; OpenLogFile opens the log in the
+// text editor.
+class TCompileFeedback {
+public:
+  virtual ~TCompileFeedback() = default;
+  // The status label's new text.
+  virtual void StatusChanged(const QString& status) { Q_UNUSED(status) }
+  // Called with every status change and every 300 ms while the compiler runs; false asks to quit
+  // the program, which stops the compiler.
+  virtual bool ProcessPendingEvents() { return true; }
+  virtual void ShowError(const QString& message) { Q_UNUSED(message) }
+  virtual void OpenLogFile(const QString& fileName);
+};
+
+// The preferences and bundle names a compile run uses.
+struct TCompileSettings {
+  int CompilerType = 1;  // 0 Delphi, 1 C syntax; other values have no code generator
+  bool CleanUp = true;
+  bool SortFormulas = true;
+  int BlockSize = 100;
+  QString CompilerDirectory;  // the compiler's main folder, with or without its "bin/"
+  QString TemplateDirectory;
+  QString ModelDirectory;  // the folder of the open bundle
+  QString DLLFilename;     // the bundle's library file
+  int TimeoutSeconds = 600;  // a compiler that runs longer is stopped
+  // From the preferences and the root container's open bundle.
+  static TCompileSettings FromProgram();
+};
+
+class TCompilerController {
+public:
+  // Uses the program's settings at Init.
+  explicit TCompilerController(const TModel& model);
+  TCompilerController(const TModel& model, const TCompileSettings& settings);
+  ~TCompilerController();
+  TCompilerController(const TCompilerController&) = delete;
+  TCompilerController& operator=(const TCompilerController&) = delete;
+
+  // Reads the settings and checks the compiler, template and model folders and the definitions
+  // file; the first failure is the error message. feedback may be null.
+  void Init(TCompileFeedback* feedback, QString& errorMessage);
+  // Compiles; the error message is empty on success.
+  void DoCompile(QString& errorMessage);
+
+  const QString& Status() const { return FStatus; }
+  const QString& CompilerBinDirectory() const { return FCompilerExe; }
+  const QString& LogFilename() const { return FLogFilename; }
+
+  // The compiler's bin folder of a compiler folder: a trailing "bin/" (in any case) removed, then
+  // "bin/" appended.
+  static QString BinDirectory(const QString& compilerDirectory);
+  // A text as one word of a POSIX shell command: in single quotes, with each embedded single quote
+  // written as '\''.
+  static QString ShellQuote(const QString& text);
+
+private:
+  void SetStatus(const QString& status);
+  void Fail(QString& errorMessage, const QString& message, const QString& status = QString(), bool box = true);
+  bool Ordering(QString& errorMessage);
+  bool Location(QString& errorMessage);
+  void RemoveOldFiles();
+  bool CopyTemplateFiles(QString& errorMessage);
+  bool Generate(QString& errorMessage);
+  bool WriteScript(QString& errorMessage);
+  bool Compile(QString& errorMessage);
+  void CleanUpFiles(bool keepLog);
+  QString Definition(const QString& key) const;
+
+  const TModel& FModel;
+  TCompileSettings FSettings;
+  bool FUseProgramSettings;
+  TCompileFeedback* FFeedback = nullptr;
+  TCompileFeedback FSilentFeedback;
+  QString FStatus;
+  QString FCompilerExe;
+  QString FTemplateDirectory;
+  QString FModelDirectory;
+  QString FLogFilename;
+  std::unique_ptr<TIniFile> FGenIniFile;
+};

@@ -1,0 +1,481 @@
+// The compiler driver. Its steps and messages are tested with a fake compiler (a shell script in a
+// bin/ folder of a temporary compiler folder); the shipped template is tested end to end with g++,
+// compiling each model once for the whole suite and loading the libraries through TModelWrapper.
+#include "codegen/CompilerControl.h"
+
+#include "CodegenFixture.h"
+#include "host/CallDLL.h"
+#include "model/ModelIndex.h"
+#include "runtime/DLLconst.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+const QString kTemplate = QStringLiteral(ZELTO_TEMPLATE_DIR);
+
+void WriteFile(const QString& fileName, const QByteArray& text, bool executable = false) {
+  QDir().mkpath(QFileInfo(fileName).path());
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << fileName.toStdString();
+  file.write(text);
+  file.close();
+  if (executable) file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeUser);
+}
+
+// Copies the shipped template folder so a test can change it.
+QString CopyOfTemplate(const QString& folder) {
+  QDir().mkpath(folder);
+  for (const QString& name : QDir(kTemplate).entryList(QDir::Files))
+    QFile::copy(kTemplate + name, folder + "/" + name);
+  return folder + "/";
+}
+
+class RecordingFeedback : public TCompileFeedback {
+public:
+  void StatusChanged(const QString& status) override {
+    if (!status.endsWith(" .")) statuses << status;
+  }
+  void ShowError(const QString& message) override { errors << message; }
+  void OpenLogFile(const QString& fileName) override { logs << fileName; }
+  QStringList statuses, errors, logs;
+};
+
+struct CompileResult {
+  QString error;
+  QString initError;
+  RecordingFeedback feedback;
+};
+
+// Compiles the model into folder with the given settings; the library is folder + dll.
+void Compile(const TModel& model, TCompileSettings settings, CompileResult& result) {
+  TCompilerController controller(model, settings);
+  controller.Init(&result.feedback, result.initError);
+  if (result.initError.isEmpty()) controller.DoCompile(result.error);
+}
+
+TCompileSettings Settings(const QString& modelFolder, const QString& compilerFolder = "/usr/",
+                          const QString& templateFolder = kTemplate) {
+  TCompileSettings settings;
+  settings.CompilerDirectory = compilerFolder;
+  settings.TemplateDirectory = templateFolder;
+  settings.ModelDirectory = modelFolder;
+  settings.DLLFilename = QStringLiteral("model.so");
+  return settings;
+}
+
+// ---- Steps and messages, with a fake compiler ----
+
+class CompilerDriver : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(root.isValid());
+    modelFolder = root.filePath("model") + "/";
+    QDir().mkpath(modelFolder);
+    compilerFolder = root.filePath("compiler") + "/";
+    templateFolder = root.filePath("template") + "/";
+    // The fake compiler writes its arguments and current folder into the log and leaves the
+    // library behind, unless FAKE_FAIL is in its arguments.
+    WriteFile(compilerFolder + "bin/fakecc",
+              "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\"\n"
+              "case \"$*\" in *FAKE_FAIL*) echo 'model.cpp:1: error' ; exit 1;; esac\n"
+              "case \"$*\" in *FAKE_SLOW*) sleep 30;; esac\n"
+              "echo library > out.so\n",
+              true);
+    WriteFile(templateFolder + "TemplateDefs.txt",
+              "[GENERATE]\nPROJECT=-o out.so Gen.cpp\nCOMMAND=fakecc\nMODELFILE=Gen.cpp\nBATFILE=Build.sh\n"
+              "LOGFILE=Build.log\nDESTDLL=out.so\n[COPY]\n1=Fixed.h\n[CLEANUP]\n1=Fixed.h\n2=Gen.cpp\n3=Build.sh\n"
+              "4=Build.log\n5=out.so\n");
+    WriteFile(templateFolder + "Fixed.h", "// fixed\n");
+    WriteFile(templateFolder + "Gen.cpp", "// %Checksum\n");
+    WriteFile(templateFolder + "Build.sh", "echo first\n# REM start compiler\n#rem START COMPILER again\n");
+  }
+  void SetDefinition(const QString& from, const QString& to) {
+    QString text = ReadText(templateFolder + "TemplateDefs.txt");
+    text.replace(from, to);
+    WriteFile(templateFolder + "TemplateDefs.txt", text.toUtf8());
+  }
+  TCompileSettings Fake() const { return Settings(modelFolder, compilerFolder, templateFolder); }
+
+  QTemporaryDir root;
+  QString modelFolder, compilerFolder, templateFolder;
+};
+
+TEST_F(CompilerDriver, SucceedsWithStatusTextsInOrderAndCleansUp) {
+  auto model = LogisticModel();
+  CompileResult result;
+  Compile(*model, Fake(), result);
+  EXPECT_EQ(result.error, QString());
+  EXPECT_EQ(result.feedback.statuses,
+            QStringList({"sorting ...", "removing old files ...", "copying files ...", "generating Java code ...",
+                         "compiling", "succesfully compiled."}));
+  EXPECT_TRUE(result.feedback.errors.isEmpty());
+  EXPECT_EQ(ReadText(modelFolder + "model.so"), "library\n");
+  EXPECT_EQ(QDir(modelFolder).entryList(QDir::Files), QStringList({"model.so"}));
+}
+
+TEST_F(CompilerDriver, ScriptGetsTheQuotedCommandBeforeEveryMarkerAndRunsInTheModelFolder) {
+  auto model = LogisticModel();
+  TCompileSettings settings = Fake();
+  settings.CleanUp = false;
+  CompileResult result;
+  Compile(*model, settings, result);
+  ASSERT_EQ(result.error, QString());
+  const QString command = "'" + compilerFolder + "bin/fakecc' -o out.so Gen.cpp > 'Build.log' 2>&1";
+  EXPECT_EQ(ReadText(modelFolder + "Build.sh"),
+            "echo first\n" + command + "\n\n# REM start compiler\n" + command + "\n\n#rem START COMPILER again\n");
+  EXPECT_EQ(ReadText(modelFolder + "Build.log"), modelFolder.chopped(1) + "\n-o\nout.so\nGen.cpp\n");
+  EXPECT_EQ(ReadText(modelFolder + "Gen.cpp"), "  return " + QString::number(model->Checksum()) + ";\n");
+  EXPECT_EQ(ReadText(modelFolder + "Fixed.h"), "// fixed\n");
+}
+
+// Names that mean something to a shell reach the compiler as plain names.
+TEST_F(CompilerDriver, FolderNamesWithBlanksQuotesAndDollarsAreJustNames) {
+  const QString hostile = root.filePath("it's a $HOME `x` \"q\"; touch pwned") + "/";
+  QDir().mkpath(hostile + "model");
+  QDir().rename(compilerFolder, hostile + "compiler");
+  auto model = LogisticModel();
+  TCompileSettings settings = Settings(hostile + "model/", hostile + "compiler/", templateFolder);
+  settings.CleanUp = false;
+  CompileResult result;
+  Compile(*model, settings, result);
+  ASSERT_EQ(result.initError, QString());
+  EXPECT_EQ(result.error, QString());
+  EXPECT_TRUE(QFile::exists(hostile + "model/model.so"));
+  EXPECT_TRUE(ReadText(hostile + "model/Build.log").startsWith(hostile + "model\n"));
+  EXPECT_FALSE(QFile::exists(hostile + "model/pwned"));
+  EXPECT_FALSE(QFile::exists("pwned"));
+}
+
+TEST_F(CompilerDriver, CompilerDirectoryWithOrWithoutBinGivesTheSameBinFolder) {
+  EXPECT_EQ(TCompilerController::BinDirectory("/opt/cc/BIN/"), "/opt/cc/bin/");
+  EXPECT_EQ(TCompilerController::BinDirectory("/opt/cc/bin"), "/opt/cc/bin/");
+  EXPECT_EQ(TCompilerController::BinDirectory("/opt/cc"), "/opt/cc/bin/");
+  EXPECT_EQ(TCompilerController::ShellQuote("a'b $c"), "'a'\\''b $c'");
+}
+
+TEST_F(CompilerDriver, InitReportsTheFirstMissingFolder) {
+  auto model = LogisticModel();
+  const QString nowhere = root.filePath("nowhere") + "/";
+  struct Case {
+    TCompileSettings settings;
+    QString message;
+  };
+  QDir().mkpath(root.filePath("empty"));
+  const Case cases[] = {
+      {Settings(nowhere, nowhere, nowhere), "Compiler not found [" + nowhere + "bin/]"},
+      {Settings(nowhere, compilerFolder, nowhere), "Template directory not found [" + nowhere + "]"},
+      {Settings(nowhere, compilerFolder, templateFolder), "Invalid model directory: " + nowhere},
+      {Settings(modelFolder, compilerFolder, root.filePath("empty")),
+       "Invalid template directory: " + root.filePath("empty") + "/"},
+  };
+  for (const Case& c : cases) {
+    TCompilerController controller(*model, c.settings);
+    QString error;
+    controller.Init(nullptr, error);
+    EXPECT_EQ(error, c.message);
+  }
+}
+
+TEST_F(CompilerDriver, OrderingErrorsKeepTheOldLibrary) {
+  WriteFile(modelFolder + "model.so", "old");
+  auto circular = LogisticModel();
+  AddAux(*circular, "a", "b");
+  AddAux(*circular, "b", "a");
+  auto withTabular = LogisticModel();
+  AddTabular(*withTabular, "t", "time", "Linear");
+  auto withSpecial = LogisticModel();
+  AddSpecial(*withSpecial, "m", spMaximum, "N");
+  struct Case {
+    const TModel* model;
+    bool sort;
+    QString message;
+  };
+  for (const Case& c : {Case{circular.get(), true, "circular definition(s) detected"},
+                        Case{withTabular.get(), false, "Tabulars require sorting"},
+                        Case{withSpecial.get(), false, "Special states require sorting"}}) {
+    TCompileSettings settings = Fake();
+    settings.SortFormulas = c.sort;
+    CompileResult result;
+    Compile(*c.model, settings, result);
+    EXPECT_EQ(result.error, c.message);
+    EXPECT_EQ(result.feedback.statuses.last(), c.message);
+    EXPECT_EQ(result.feedback.errors, QStringList({c.message}));
+    EXPECT_EQ(ReadText(modelFolder + "model.so"), "old");
+  }
+}
+
+TEST_F(CompilerDriver, TemplateProblemsGiveTheirMessages) {
+  auto model = LogisticModel();
+  struct Case {
+    QString from, to, message, status;
+  };
+  const Case cases[] = {
+      {"1=Fixed.h\n[CLEANUP]", "1=Missing.h\n[CLEANUP]",
+       "Error copying\r\n" + templateFolder + "Missing.h\r\nto\r\n" + modelFolder + "Missing.h\r\n",
+       "error copying files from template directory ..."},
+      {"MODELFILE=Gen.cpp", "MODELFILE=", "Incomplete template; cannot compile", "error creating model."},
+      {"COMMAND=fakecc", "COMMAND=", "Incomplete template; cannot compile", "error creating model."},
+      {"BATFILE=Build.sh", "BATFILE=Missing.sh", "Error generating compilation script", "error creating model."},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SetDefinition(c.from, c.to);
+    CompileResult result;
+    Compile(*model, Fake(), result);
+    EXPECT_TRUE(result.error.startsWith(c.message)) << result.error.toStdString();
+    EXPECT_EQ(result.feedback.statuses.last(), c.status);
+    EXPECT_EQ(result.feedback.errors.size(), 1);
+  }
+}
+
+TEST_F(CompilerDriver, AnUnknownCompilerTypeHasNoGenerator) {
+  auto model = LogisticModel();
+  TCompileSettings settings = Fake();
+  settings.CompilerType = 7;
+  CompileResult result;
+  Compile(*model, settings, result);
+  EXPECT_EQ(result.error, "No suitable code generator for target language");
+  EXPECT_TRUE(result.feedback.statuses.contains("generating code ..."));
+}
+
+TEST_F(CompilerDriver, AFormulaErrorNamesTheComponent) {
+  WriteFile(templateFolder + "Gen.cpp", "// %CalculateAuxVars\n");
+  auto model = LogisticModel();
+  AddAux(*model, "bad", "1 +");
+  CompileResult result;
+  Compile(*model, Fake(), result);
+  EXPECT_TRUE(result.error.endsWith(" : bad")) << result.error.toStdString();
+  EXPECT_EQ(result.feedback.statuses.last(), "error creating model.");
+}
+
+TEST_F(CompilerDriver, AFailedCompilationOpensAndKeepsTheLogOnly) {
+  SetDefinition("PROJECT=-o out.so Gen.cpp", "PROJECT=FAKE_FAIL");
+  WriteFile(modelFolder + "model.so", "old");
+  auto model = LogisticModel();
+  CompileResult result;
+  Compile(*model, Fake(), result);
+  EXPECT_EQ(result.error, "Error during compilation");
+  EXPECT_EQ(result.feedback.statuses.last(), "error creating model.");
+  EXPECT_EQ(result.feedback.logs, QStringList({modelFolder + "Build.log"}));
+  EXPECT_EQ(QDir(modelFolder).entryList(QDir::Files), QStringList({"Build.log"}));
+  EXPECT_TRUE(ReadText(modelFolder + "Build.log").contains("model.cpp:1: error"));
+}
+
+TEST_F(CompilerDriver, AMissingCompilerLeavesNoLibrary) {
+  SetDefinition("COMMAND=fakecc", "COMMAND=no-such-compiler");
+  WriteFile(modelFolder + "model.so", "old");
+  auto model = LogisticModel();
+  CompileResult result;
+  Compile(*model, Fake(), result);
+  EXPECT_EQ(result.error, "Error during compilation");
+  EXPECT_FALSE(QFile::exists(modelFolder + "model.so"));
+}
+
+TEST_F(CompilerDriver, ACompilerThatRunsTooLongIsStopped) {
+  SetDefinition("PROJECT=-o out.so Gen.cpp", "PROJECT=FAKE_SLOW");
+  auto model = LogisticModel();
+  TCompileSettings settings = Fake();
+  settings.TimeoutSeconds = 1;
+  CompileResult result;
+  Compile(*model, settings, result);
+  EXPECT_EQ(result.error, "Error during compilation");
+  EXPECT_TRUE(result.feedback.statuses.contains("error during compilation."));
+  EXPECT_FALSE(QFile::exists(modelFolder + "model.so"));
+}
+
+// ---- End to end with g++ and the shipped template ----
+
+constexpr int32_t kEuler = 1, kRK4Fixed = 2;
+constexpr int32_t kSynchronizeOutput = 3;
+
+class RecordingReporter : public TModelErrorReporter {
+public:
+  void ReportError(const QString& message, int32_t group, int32_t varNumber) override {
+    reports << message;
+    groups << group;
+    variables << varNumber;
+  }
+  QStringList reports;
+  QList<int32_t> groups, variables;
+};
+
+struct RunInputs {
+  std::vector<double> params, states;
+  std::vector<uint8_t> paramMask, stateMask;
+  explicit RunInputs(const TModelWrapper& w)
+      : params(w.InfoNumPar() + 1), states(w.InfoNumStVar() + 1), paramMask(params.size()), stateMask(states.size()) {}
+};
+
+class CompiledModels : public testing::Test {
+protected:
+  struct Compiled {
+    std::unique_ptr<TModel> model;
+    QString library;
+    QString error;
+  };
+  static void SetUpTestSuite() {
+    folders = new QTemporaryDir;
+    models = new std::map<QString, Compiled>;
+    // The logistic model lives in a folder whose name means something to a shell.
+    Add("logistic", LogisticModel(), "it's a $HOME \"folder\"");
+    Add("specials", SpecialsModel(), "specials");
+  }
+  static void TearDownTestSuite() {
+    delete models;
+    delete folders;
+  }
+  // CTest runs every test in a process of its own, so the libraries are kept in the build folder
+  // and compiled again only when the model or a template file changed.
+  static void Add(const QString& key, std::unique_ptr<TModel> model, const QString& folderName) {
+    const QString folder = QStringLiteral(CODEGEN_MODELS_DIR) + folderName + "/";
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::number(model->Checksum()));
+    for (const QString& name : QDir(kTemplate).entryList(QDir::Files, QDir::Name)) {
+      QFile file(kTemplate + name);
+      if (file.open(QIODevice::ReadOnly)) hash.addData(name.toUtf8() + file.readAll());
+    }
+    const QString stamp = QString::fromLatin1(hash.result().toHex());
+    QString error;
+    if (!QFile::exists(folder + "model.so") || ReadText(folder + "stamp") != stamp) {
+      QDir(folder).removeRecursively();
+      QDir().mkpath(folder);
+      CompileResult result;
+      Compile(*model, Settings(folder), result);
+      error = result.initError + result.error;
+      if (error.isEmpty()) WriteFile(folder + "stamp", stamp.toLatin1());
+    }
+    (*models)[key] = {std::move(model), folder + "model.so", error};
+  }
+  static const Compiled& Get(const QString& key) { return models->at(key); }
+
+  static QTemporaryDir* folders;
+  static std::map<QString, Compiled>* models;
+  RecordingReporter reporter;
+};
+QTemporaryDir* CompiledModels::folders = nullptr;
+std::map<QString, CompiledModels::Compiled>* CompiledModels::models = nullptr;
+
+TEST_F(CompiledModels, LogisticGrowthFollowsItsClosedForm) {
+  const Compiled& logistic = Get("logistic");
+  ASSERT_EQ(logistic.error, QString());
+  TModelWrapper wrapper(logistic.library, true, &reporter);
+  ASSERT_TRUE(wrapper.Connected()) << wrapper.LoadMessage().toStdString();
+  EXPECT_TRUE(wrapper.InfoVerifyChecksum(logistic.model->Checksum()));
+  EXPECT_FALSE(wrapper.InfoVerifyChecksum(logistic.model->Checksum() + 1));
+  EXPECT_EQ(wrapper.InfoNumStVar(), 1);
+  EXPECT_EQ(wrapper.InfoNumPar(), 2);
+  EXPECT_TRUE(wrapper.InfoDefaultFixed(1));
+  EXPECT_EQ(wrapper.InfoDefaultValue(1), 10.0);
+
+  wrapper.Setup(kRK4Fixed, 3, 0.01, 0.01, 0.01, 1e-3, 1e-10);
+  wrapper.SetTimeControl(0, 10, kSynchronizeOutput, 1, 1);
+  RunInputs inputs(wrapper);
+  wrapper.SetInitialState(inputs.params, inputs.paramMask, inputs.states, inputs.stateMask);
+  ASSERT_TRUE(wrapper.Initialised());
+  std::vector<double> outputs(wrapper.InfoNumOut() + 1);
+  const double r = 0.5, K = 1000, N0 = 10;
+  double time = 0;
+  int32_t status = quenta::StatusOutputMoment;
+  int intervals = 0;
+  while (status == quenta::StatusOutputMoment && intervals < 20) {
+    wrapper.DoOutputInterval(time, status);
+    wrapper.GetOutputs(outputs);
+    ++intervals;
+    const double exact = K / (1 + (K / N0 - 1) * std::exp(-r * time));
+    EXPECT_NEAR(outputs[1], exact, 1e-8 * exact) << "at t = " << time;
+  }
+  EXPECT_EQ(status, quenta::StatusEndTime);
+  EXPECT_EQ(intervals, 10);
+  EXPECT_TRUE(reporter.reports.isEmpty());
+}
+
+TEST_F(CompiledModels, TabularDelayAndSpecialStatesRunAsDefined) {
+  const Compiled& specials = Get("specials");
+  ASSERT_EQ(specials.error, QString());
+  TModelWrapper wrapper(specials.library, true, &reporter);
+  ASSERT_TRUE(wrapper.Connected()) << wrapper.LoadMessage().toStdString();
+  EXPECT_TRUE(wrapper.InfoVerifyChecksum(specials.model->Checksum()));
+  TSymbolTable table;
+  specials.model->FillSymbolTable(table);
+  auto index = [&table](const char* name) { return table.FindSymbol(name)->VarIndex; };
+
+  wrapper.Setup(kEuler, 3, 0.01, 0.01, 0.01, 1e-3, 1e-10);
+  wrapper.SetTimeControl(0, 10, kSynchronizeOutput, 1, 1);
+  wrapper.FillTabular(1, 3, {0, 5, 10}, {0, 5, 0});  // a tent with its top 5 at time 5
+  RunInputs inputs(wrapper);
+  wrapper.SetInitialState(inputs.params, inputs.paramMask, inputs.states, inputs.stateMask);
+  ASSERT_TRUE(wrapper.Initialised()) << reporter.reports.join("; ").toStdString();
+  std::vector<double> outputs(wrapper.InfoNumOut() + 1);
+  double time = 0;
+  int32_t status = quenta::StatusOutputMoment;
+  for (int i = 0; i < 20 && status == quenta::StatusOutputMoment; ++i) {
+    wrapper.DoOutputInterval(time, status);
+    wrapper.GetOutputs(outputs);
+    EXPECT_NEAR(outputs[index("x")], time, 1e-9);
+    EXPECT_NEAR(outputs[index("input")], time <= 5 ? time : 10 - time, 1e-9);
+    EXPECT_NEAR(outputs[index("high")], std::min(time, 5.0), 1e-9) << "at t = " << time;
+    if (time >= 1) EXPECT_NEAR(outputs[index("delayed")], time - 1, 1e-6) << "at t = " << time;
+    if (time >= 6) EXPECT_NEAR(outputs[index("frozen")], 5, 0.02) << "at t = " << time;
+    if (time <= 4) EXPECT_NEAR(outputs[index("frozen")], time, 1e-9) << "at t = " << time;
+  }
+  EXPECT_EQ(status, quenta::StatusEndTime);
+  EXPECT_TRUE(reporter.reports.isEmpty()) << reporter.reports.join("; ").toStdString();
+}
+
+TEST_F(CompiledModels, DivisionByZeroIsReportedWithTheComponent) {
+  // The specials model divides by a parameter that the run sets to 0.
+  const Compiled& division = Get("specials");
+  ASSERT_EQ(division.error, QString());
+  TModelWrapper wrapper(division.library, true, &reporter);
+  ASSERT_TRUE(wrapper.Connected()) << wrapper.LoadMessage().toStdString();
+  TSymbolTable table;
+  division.model->FillSymbolTable(table);
+  wrapper.Setup(kRK4Fixed, 3, 0.1, 0.1, 0.1, 1e-3, 1e-10);
+  wrapper.SetTimeControl(0, 1, kSynchronizeOutput, 0.5, 1);
+  wrapper.FillTabular(1, 3, {0, 5, 10}, {0, 5, 0});
+  RunInputs inputs(wrapper);
+  const int divisor = table.FindSymbol("divisor")->CodeIndex;
+  inputs.params[divisor] = 0;
+  inputs.paramMask[divisor] = 1;
+  wrapper.SetInitialState(inputs.params, inputs.paramMask, inputs.states, inputs.stateMask);
+  double time = 0;
+  int32_t status = quenta::StatusOutputMoment;
+  for (int i = 0; i < 3 && wrapper.Initialised() && status == quenta::StatusOutputMoment; ++i)
+    wrapper.DoOutputInterval(time, status);
+  ASSERT_EQ(reporter.reports.size(), 1);
+  EXPECT_TRUE(reporter.reports[0].contains("division by zero")) << reporter.reports[0].toStdString();
+  EXPECT_EQ(reporter.variables[0], table.FindSymbol("ratio")->VarIndex);
+}
+
+TEST_F(CompiledModels, ABrokenTemplateFailsAndLeavesNoLibrary) {
+  const QString templateFolder = CopyOfTemplate(folders->filePath("broken-template"));
+  // Only the model source is compiled, which keeps the failing compiler run short.
+  QString defs = ReadText(templateFolder + "TemplateDefs.txt");
+  defs.replace(QRegularExpression("PROJECT=.*\n"), "PROJECT=-c Model.cpp -o Quenta.so\n");
+  WriteFile(templateFolder + "TemplateDefs.txt", defs.toUtf8());
+  WriteFile(templateFolder + "Model.cpp", ReadText(templateFolder + "Model.cpp").toUtf8() + "this is not C++\n");
+  const QString folder = folders->filePath("broken") + "/";
+  QDir().mkpath(folder);
+  WriteFile(folder + "model.so", "old");
+  auto model = LogisticModel();
+  CompileResult result;
+  Compile(*model, Settings(folder, "/usr/", templateFolder), result);
+  EXPECT_EQ(result.error, "Error during compilation");
+  EXPECT_FALSE(QFile::exists(folder + "model.so"));
+  ASSERT_EQ(result.feedback.logs, QStringList({folder + "Compile.log"}));
+  EXPECT_TRUE(ReadText(folder + "Compile.log").contains("error")) << ReadText(folder + "Compile.log").toStdString();
+}
+
+}  // namespace
