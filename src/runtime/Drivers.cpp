@@ -92,10 +92,12 @@ int32_t TDrivers::DoOutputInterval()
     if (target > limit) target = limit;
   }
   SaveIntervalStart();
-  int32_t result;
-  {
+  int32_t result = stepNormal;
+  try {
     TSectionChecks fast(false);
     result = IntegrationLoop(target, limit);
+  } catch (...) {
+    if (!FloatFaultRaised()) throw;  // else an unnoticed fault came first and is what to report
   }
   if (FloatFaultRaised()) [[unlikely]] {
     // Run the interval again with every section checked, to fail at the component that raised it.

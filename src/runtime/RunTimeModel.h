@@ -36,9 +36,9 @@ extern std::vector<TDelaySupport> delays;
 
 inline constexpr int FloatFaultFlags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
 
-// Whether a fault flag is raised. Called after every section, so on x86-64, where double arithmetic
-// and the math library use SSE only, it reads the SSE status register directly (a few cycles instead
-// of a library call that also reads the x87 status).
+// Whether a fault flag is raised. Called after every trial step, so on x86-64, where double
+// arithmetic and the math library use SSE only, it reads the SSE status register directly instead
+// of calling the library, which also reads the x87 status.
 inline bool FloatFaultRaised()
 {
 #if defined(__x86_64__) && defined(__SSE2_MATH__)
