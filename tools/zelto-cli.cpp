@@ -4,13 +4,29 @@
 //                             folder (a temporary folder when none is given), loads it back and
 //                             prints its summary, its symbol table in dependency order and its
 //                             checksum.
+//   zelto-cli run <bundle.zmd|model.mdl> [--out <folder>]
+//                             loads a model, checks it (printing the check's rows when it fails),
+//                             compiles it into its library next to the model with the installed
+//                             template and g++, runs it from 0 to 10 with RK4fixed, step 0.01 and
+//                             an output every 0.1 with the model's default values, and writes
+//                             every output as CSV into folder (the model's folder when none is
+//                             given) as <model file name>.csv.
+#include "check/ModelCheck.h"
+#include "codegen/CompilerControl.h"
+#include "host/CallDLL.h"
 #include "model/Model.h"
 #include "model/ModelIndex.h"
+#include "workspace/RootContainer.h"
+#include "workspace/Utilities.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <vector>
 
 namespace {
 
@@ -90,6 +106,138 @@ int RunDemo(const QString& folderArgument) {
   return 1;
 }
 
+// Prints model failures as they come back from the library.
+class PrintingReporter : public TModelErrorReporter {
+public:
+  void ReportError(const QString& message, int32_t group, int32_t varNumber) override {
+    QTextStream(stderr) << "Model error: " << message << " (group " << group << ", variable " << varNumber << ")\n";
+  }
+};
+
+class PrintingFeedback : public TCompileFeedback {
+public:
+  void ShowError(const QString& message) override { QTextStream(stderr) << message << "\n"; }
+  void OpenLogFile(const QString& fileName) override {
+    QFile log(fileName);
+    if (log.open(QIODevice::ReadOnly)) QTextStream(stderr) << "Compiler output:\n" << log.readAll();
+  }
+};
+
+// The model file and library of a bundle or of a bare model file (library next to it, ".so").
+bool ModelFiles(const QString& name, QString& modelFile, QString& libraryFile, QString& error) {
+  if (name.endsWith(QLatin1String(".zmd"), Qt::CaseInsensitive)) {
+    TRootContainer& root = RootContainer();
+    root.SetZMDName(ExpandFileName(name));
+    error = root.LoadZMD();
+    modelFile = root.mdlFilename();
+    libraryFile = root.dllFilename();
+  } else {
+    modelFile = ExpandFileName(name);
+    libraryFile = ChangeFileExt(modelFile, QStringLiteral(".so"));
+  }
+  return error.isEmpty();
+}
+
+// Writes the rows as CSV: a header with the output names, then one line per output moment.
+QString WriteCsv(const QString& fileName, const QStringList& header, const std::vector<std::vector<double>>& rows) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("Cannot write ") + fileName;
+  QByteArray text = header.join(QLatin1Char(',')).toUtf8() + "\n";
+  for (const std::vector<double>& row : rows) {
+    QStringList cells;
+    for (double value : row) cells << QString::number(value, 'g', 15);
+    text += cells.join(QLatin1Char(',')).toUtf8() + "\n";
+  }
+  file.write(text);
+  return file.commit() ? QString() : QStringLiteral("Cannot write ") + fileName;
+}
+
+int RunModel(const QString& name, const QString& outArgument) {
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  QString modelFile, libraryFile, error;
+  TModel model;
+  if (ModelFiles(name, modelFile, libraryFile, error)) model.LoadModel(modelFile, error);
+  if (!error.isEmpty()) {
+    err << error << "\n";
+    return 1;
+  }
+  if (model.ComponentCount(tpTabular) > 0) {
+    err << "Models with tabulars need their data files; run them in the desktop program\n";
+    return 1;
+  }
+  TModelCheck check;
+  if (check.Run(model) > 0) {
+    err << "The model check found " << check.NrErrors() << " problem(s):\n";
+    for (const TCheckError& row : check.Errors())
+      err << "  " << CheckTypeAbbreviation(row.Type).leftJustified(3) << row.Component << "  [" << row.Source << "]  "
+          << row.Message << "\n";
+    return 1;
+  }
+
+  TCompileSettings settings;
+  settings.CompilerDirectory = QStringLiteral("/usr/");
+  settings.TemplateDirectory = RootContainer().TemplateDir();
+  settings.ModelDirectory = ExtractFilePath(modelFile);
+  settings.DLLFilename = libraryFile;
+  PrintingFeedback feedback;
+  TCompilerController compiler(model, settings);
+  compiler.Init(&feedback, error);
+  if (error.isEmpty()) compiler.DoCompile(error);
+  if (!error.isEmpty()) {
+    err << error << "\n";
+    return 1;
+  }
+  out << "Compiled " << libraryFile << "\n";
+
+  PrintingReporter reporter;
+  TModelWrapper wrapper(libraryFile, true, &reporter);
+  if (!wrapper.Connected() || !wrapper.InfoVerifyChecksum(model.Checksum())) {
+    err << (wrapper.Connected() ? QStringLiteral("The library was not compiled from this model") : wrapper.LoadMessage())
+        << "\n";
+    return 1;
+  }
+  const double startTime = 0, endTime = 10, outputStep = 0.1, step = 0.01;
+  constexpr int32_t rk4Fixed = 2, synchronizeOutput = 3;
+  wrapper.Setup(rk4Fixed, 3, step, step, step, 1e-3, 1e-10);
+  wrapper.SetTimeControl(startTime, endTime, synchronizeOutput, outputStep, 1);
+  std::vector<double> params(wrapper.InfoNumPar() + 1), states(wrapper.InfoNumStVar() + 1);
+  std::vector<uint8_t> paramMask(params.size()), stateMask(states.size());
+  wrapper.SetInitialState(params, paramMask, states, stateMask);
+
+  TSymbolTable table;
+  model.FillSymbolTable(table);
+  const int numOut = wrapper.InfoNumOut();
+  QStringList header;
+  for (int i = 0; i <= numOut; ++i) header << QStringLiteral("v%1").arg(i);
+  for (int i = 0; i < table.GlobalSymCount(); ++i) {
+    const TSymTabEntry* entry = table.GlobalSym(i);
+    if (entry && entry->CompType != tpIntFunc && entry->CompType != tpAuxFunc && entry->CompType != tpFamily &&
+        entry->VarIndex >= 0 && entry->VarIndex <= numOut)
+      header[entry->VarIndex] = entry->Identity;
+  }
+  std::vector<std::vector<double>> rows;
+  std::vector<double> outputs(numOut + 1);
+  double time = startTime;
+  int32_t status = 0;
+  while (wrapper.Initialised()) {
+    wrapper.GetOutputs(outputs);
+    rows.push_back(outputs);
+    if (status != 0) break;
+    wrapper.DoOutputInterval(time, status);
+  }
+  const QString folder = AddBackslash(outArgument.isEmpty() ? ExtractFilePath(modelFile) : ExpandFileName(outArgument));
+  QDir().mkpath(folder);
+  const QString csv = folder + QFileInfo(modelFile).completeBaseName() + QStringLiteral(".csv");
+  error = WriteCsv(csv, header, rows);
+  if (!error.isEmpty()) {
+    err << error << "\n";
+    return 1;
+  }
+  out << "Wrote " << rows.size() << " rows of " << header.size() << " outputs to " << csv << "\n";
+  return wrapper.Initialised() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -97,7 +245,12 @@ int main(int argc, char* argv[]) {
   const QStringList arguments = app.arguments();
   if (arguments.size() >= 2 && arguments[1] == QLatin1String("demo"))
     return RunDemo(arguments.size() >= 3 ? arguments[2] : QString());
+  if (arguments.size() >= 3 && arguments[1] == QLatin1String("run")) {
+    const bool withOut = arguments.size() >= 5 && arguments[3] == QLatin1String("--out");
+    if (arguments.size() == 3 || (withOut && arguments.size() == 5)) return RunModel(arguments[2], withOut ? arguments[4] : QString());
+  }
   QTextStream(stdout) << "zelto-cli " << ZELTO_VERSION << "\n"
-                      << "usage: zelto-cli demo [folder]\n";
+                      << "usage: zelto-cli demo [folder]\n"
+                      << "       zelto-cli run <bundle.zmd|model.mdl> [--out <folder>]\n";
   return arguments.size() >= 2 ? 2 : 0;
 }

@@ -330,7 +330,8 @@ protected:
     models = new std::map<QString, Compiled>;
     // The logistic model lives in a folder whose name means something to a shell.
     Add("logistic", LogisticModel(), "it's a $HOME \"folder\"");
-    Add("specials", SpecialsModel(), "specials");
+    // Small parts: every section of the specials model is split into several part functions.
+    Add("specials", SpecialsModel(), "specials", 4);
   }
   static void TearDownTestSuite() {
     delete models;
@@ -338,10 +339,11 @@ protected:
   }
   // CTest runs every test in a process of its own, so the libraries are kept in the build folder
   // and compiled again only when the model or a template file changed.
-  static void Add(const QString& key, std::unique_ptr<TModel> model, const QString& folderName) {
+  static void Add(const QString& key, std::unique_ptr<TModel> model, const QString& folderName,
+                  int blockSize = 100) {
     const QString folder = QStringLiteral(CODEGEN_MODELS_DIR) + folderName + "/";
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArray::number(model->Checksum()));
+    hash.addData(QByteArray::number(model->Checksum()) + " " + QByteArray::number(blockSize));
     for (const QString& name : QDir(kTemplate).entryList(QDir::Files, QDir::Name)) {
       QFile file(kTemplate + name);
       if (file.open(QIODevice::ReadOnly)) hash.addData(name.toUtf8() + file.readAll());
@@ -352,7 +354,9 @@ protected:
       QDir(folder).removeRecursively();
       QDir().mkpath(folder);
       CompileResult result;
-      Compile(*model, Settings(folder), result);
+      TCompileSettings settings = Settings(folder);
+      settings.BlockSize = blockSize;
+      Compile(*model, settings, result);
       error = result.initError + result.error;
       if (error.isEmpty()) WriteFile(folder + "stamp", stamp.toLatin1());
     }
