@@ -7,6 +7,7 @@
 #include "host/CallDLL.h"
 #include "model/ModelIndex.h"
 #include "runtime/DLLconst.h"
+#include "workspace/IniFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -295,6 +296,29 @@ TEST_F(CompilerDriver, ACompilerThatRunsTooLongIsStopped) {
   EXPECT_FALSE(QFile::exists(modelFolder + "model.so"));
 }
 
+// ---- The shipped template ----
+
+// A run-time source added later must reach the model's folder and the compiler.
+TEST(ShippedTemplate, CopiesEveryRunTimeSourceAndCompilesEachOne) {
+  TIniFile definitions(kTemplate + "TemplateDefs.txt");
+  ASSERT_EQ(definitions.Load(), TIniFile::TLoadResult::Ok);
+  QStringList copied;
+  for (const QString& key : definitions.Keys("COPY")) copied << definitions.ReadString("COPY", key);
+  const QStringList own = {"TemplateDefs.txt", definitions.ReadString("GENERATE", "MODELFILE"),
+                           definitions.ReadString("GENERATE", "BATFILE")};
+  for (const QString& name : QDir(kTemplate).entryList(QDir::Files)) {
+    if (own.contains(name)) continue;
+    EXPECT_TRUE(copied.contains(name)) << name.toStdString() << " is not copied";
+  }
+  const QString unity = ReadText(kTemplate + "QuentaRuntime.cpp");
+  for (const QString& name : copied)
+    if (name.endsWith(".cpp") && name != "QuentaRuntime.cpp")
+      EXPECT_TRUE(unity.contains("#include \"" + name + "\"")) << name.toStdString() << " is not compiled";
+  QStringList cleaned;
+  for (const QString& key : definitions.Keys("CLEANUP")) cleaned << definitions.ReadString("CLEANUP", key);
+  for (const QString& name : copied) EXPECT_TRUE(cleaned.contains(name)) << name.toStdString() << " stays behind";
+}
+
 // ---- End to end with g++ and the shipped template ----
 
 constexpr int32_t kEuler = 1, kRK4Fixed = 2;
@@ -332,6 +356,7 @@ protected:
     Add("logistic", LogisticModel(), "it's a $HOME \"folder\"");
     // Small parts: every section of the specials model is split into several part functions.
     Add("specials", SpecialsModel(), "specials", 4);
+    Add("allkinds", AllKindsModel(), "allkinds");
   }
   static void TearDownTestSuite() {
     delete models;
@@ -461,6 +486,29 @@ TEST_F(CompiledModels, DivisionByZeroIsReportedWithTheComponent) {
   ASSERT_EQ(reporter.reports.size(), 1);
   EXPECT_TRUE(reporter.reports[0].contains("division by zero")) << reporter.reports[0].toStdString();
   EXPECT_EQ(reporter.variables[0], table.FindSymbol("ratio")->VarIndex);
+}
+
+// Every kind of generated code compiles against the run-time library, and the tables reach its
+// information functions.
+TEST_F(CompiledModels, EveryComponentKindCompilesAndReportsItsTables) {
+  const Compiled& all = Get("allkinds");
+  ASSERT_EQ(all.error, QString());
+  TModelWrapper wrapper(all.library, true, &reporter);
+  ASSERT_TRUE(wrapper.Connected()) << wrapper.LoadMessage().toStdString();
+  EXPECT_TRUE(wrapper.InfoVerifyChecksum(all.model->Checksum()));
+  TSymbolTable table;
+  all.model->FillSymbolTable(table);
+  auto index = [&table](const char* name) { return table.FindSymbol(name)->VarIndex; };
+  EXPECT_EQ(wrapper.InfoNumStVar(), 2);
+  EXPECT_EQ(wrapper.InfoNumTab(), 3);
+  EXPECT_EQ(wrapper.InfoNumOut(), table.NumOut());
+  EXPECT_TRUE(wrapper.InfoMinDefined(index("x")));
+  EXPECT_EQ(wrapper.InfoMinValue(index("x")), 0.0);
+  EXPECT_TRUE(wrapper.InfoMaxDefined(index("v")));
+  EXPECT_EQ(wrapper.InfoMaxValue(index("v")), 100.0);
+  EXPECT_FALSE(wrapper.InfoMaxDefined(index("c")));
+  EXPECT_FALSE(wrapper.InfoDefaultFixed(index("y")));
+  EXPECT_EQ(wrapper.InfoDefaultValue(index("c")), 3.0);
 }
 
 TEST_F(CompiledModels, ABrokenTemplateFailsAndLeavesNoLibrary) {
