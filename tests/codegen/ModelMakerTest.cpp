@@ -228,6 +228,26 @@ TEST(ModelMaker, RefusesNamesThatAreNotIdentifiers) {
   }
 }
 
+// Formula texts reach the source only as translations: whatever a text holds, a generated line is
+// made of names, numbers, operators and brackets.
+TEST(ModelMaker, FormulaTextsCannotCarryCodeIntoTheSource) {
+  const QRegularExpression translated(R"(^      [A-Za-z0-9_\[\]().+\-*/<>=!&|, ]*;$)");
+  for (const QString& text : {QString("1 // x"), QString("1 \\\nint y"), QString("1; system(\"x\")"),
+                              QString("x\n+1"), QString("1 /* x */"), QString("#define x"), QString("x$y"),
+                              QString("'a'"), QString("x @ y"), QString("{ x }")}) {
+    TModel model;
+    AddState(model, "x", "1", "0");
+    AddAux(model, "v", text);
+    QString error;
+    const QStringList lines = Generate(model, 1, 0, {"// %CalculateAuxVars"}, error);
+    if (!error.isEmpty()) continue;
+    const qsizetype at = lines.indexOf("    auxVar[1] =");
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(translated.match(lines[at + 1]).hasMatch()) << lines[at + 1].toStdString();
+    EXPECT_EQ(lines.size(), at + 3) << text.toStdString();
+  }
+}
+
 TEST(ModelMaker, RefusesArrayModels) {
   auto model = LogisticModel();
   model->setUsesArrays(true);
