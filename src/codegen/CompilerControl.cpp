@@ -151,8 +151,9 @@ bool TCompilerController::Ordering(QString& errorMessage) {
 }
 
 bool TCompilerController::Location(QString& errorMessage) {
+  // A folder on a network share ("//server/share/...") cannot serve as the compiler's working folder.
   const QString folder = AddBackslash(ExpandFileName(FModelDirectory));
-  if (folder.startsWith(QLatin1String("//"))) {
+  if (FModelDirectory.startsWith(QLatin1String("//")) || folder.startsWith(QLatin1String("//"))) {
     Fail(errorMessage, QStringLiteral("Cannot compile from non-drive location"),
          QStringLiteral("cannot compile from non-drive location"));
     return false;

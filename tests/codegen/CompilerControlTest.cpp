@@ -46,11 +46,15 @@ QString CopyOfTemplate(const QString& folder) {
 class RecordingFeedback : public TCompileFeedback {
 public:
   void StatusChanged(const QString& status) override {
-    if (!status.endsWith(" .")) statuses << status;
+    if (status.endsWith(" ."))
+      lastProgress = status;
+    else
+      statuses << status;
   }
   void ShowError(const QString& message) override { errors << message; }
   void OpenLogFile(const QString& fileName) override { logs << fileName; }
   QStringList statuses, errors, logs;
+  QString lastProgress;  // the status label while the compiler runs
 };
 
 struct CompileResult {
@@ -217,6 +221,16 @@ TEST_F(CompilerDriver, OrderingErrorsKeepTheOldLibrary) {
   }
 }
 
+TEST_F(CompilerDriver, ANetworkSharePathCannotBeCompiledFrom) {
+  auto model = LogisticModel();
+  CompileResult result;
+  Compile(*model, Settings("/" + modelFolder, compilerFolder, templateFolder), result);
+  EXPECT_EQ(result.initError, QString());
+  EXPECT_EQ(result.error, "Cannot compile from non-drive location");
+  EXPECT_EQ(result.feedback.statuses.last(), "cannot compile from non-drive location");
+  EXPECT_EQ(result.feedback.errors.size(), 1);
+}
+
 TEST_F(CompilerDriver, TemplateProblemsGiveTheirMessages) {
   auto model = LogisticModel();
   struct Case {
@@ -293,6 +307,8 @@ TEST_F(CompilerDriver, ACompilerThatRunsTooLongIsStopped) {
   Compile(*model, settings, result);
   EXPECT_EQ(result.error, "Error during compilation");
   EXPECT_TRUE(result.feedback.statuses.contains("error during compilation."));
+  // " ." every 300 ms for about a second.
+  EXPECT_TRUE(result.feedback.lastProgress.startsWith("compiling . . .")) << result.feedback.lastProgress.toStdString();
   EXPECT_FALSE(QFile::exists(modelFolder + "model.so"));
 }
 
