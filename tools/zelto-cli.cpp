@@ -10,7 +10,8 @@
 //                             template and g++, runs it from 0 to 10 with RK4fixed, step 0.01 and
 //                             an output every 0.1 with the model's default values, and writes
 //                             every output as CSV into folder (the model's folder when none is
-//                             given) as <model file name>.csv.
+//                             given) as <model file name>.csv. Tabulars read their default data
+//                             files (relative to the model's folder).
 #include "check/ModelCheck.h"
 #include "codegen/CompilerControl.h"
 #include "host/CallDLL.h"
@@ -138,6 +139,41 @@ bool ModelFiles(const QString& name, QString& modelFile, QString& libraryFile, Q
   return error.isEmpty();
 }
 
+// The points of one tabular from its data file: field 1 of a row is the index, field
+// ColumnNumber the value; rows whose two fields are not both numbers give no point.
+bool ReadTabular(const TTabular& tabular, const QString& modelFolder, std::vector<double>& index,
+                 std::vector<double>& values, QString& error) {
+  const QString fileName = QDir(modelFolder).absoluteFilePath(tabular.DefaultFile);
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    error = QStringLiteral("Cannot read the data file of tabular %1: %2").arg(tabular.Name, fileName);
+    return false;
+  }
+  const QString delimiters = DelimiterChars(tabular.Delimiters);
+  while (!file.atEnd()) {
+    const QString line = QString::fromLocal8Bit(file.readLine()).trimmed();
+    QStringList fields;
+    QString field;
+    for (QChar c : line) {
+      if (!delimiters.contains(c)) {
+        field += c;
+        continue;
+      }
+      if (!(tabular.TreatMultipleAsOne && field.isEmpty() && !fields.isEmpty())) fields << field;
+      field.clear();
+    }
+    fields << field;
+    const int column = tabular.ColumnNumber;
+    if (column < 2 || fields.size() < column) continue;
+    if (IsValidFloat(fields[0].trimmed()) && IsValidFloat(fields[column - 1].trimmed())) {
+      index.push_back(ToFloat(fields[0].trimmed()));
+      values.push_back(ToFloat(fields[column - 1].trimmed()));
+    }
+  }
+  if (index.empty()) error = QStringLiteral("No data points for tabular %1 in %2").arg(tabular.Name, fileName);
+  return error.isEmpty();
+}
+
 // Writes the rows as CSV: a header with the output names, then one line per output moment.
 QString WriteCsv(const QString& fileName, const QStringList& header, const std::vector<std::vector<double>>& rows) {
   QSaveFile file(fileName);
@@ -160,10 +196,6 @@ int RunModel(const QString& name, const QString& outArgument) {
   if (ModelFiles(name, modelFile, libraryFile, error)) model.LoadModel(modelFile, error);
   if (!error.isEmpty()) {
     err << error << "\n";
-    return 1;
-  }
-  if (model.ComponentCount(tpTabular) > 0) {
-    err << "Models with tabulars need their data files; run them in the desktop program\n";
     return 1;
   }
   TModelCheck check;
@@ -201,6 +233,17 @@ int RunModel(const QString& name, const QString& outArgument) {
   constexpr int32_t rk4Fixed = 2, synchronizeOutput = 3;
   wrapper.Setup(rk4Fixed, 3, step, step, step, 1e-3, 1e-10);
   wrapper.SetTimeControl(startTime, endTime, synchronizeOutput, outputStep, 1);
+  int tabularNumber = 0;
+  for (int i = 0; i < model.Tabulars.Count(); ++i) {
+    const TTabular* tabular = model.Tabulars.Object(i);
+    if (tabular->IsComment()) continue;
+    std::vector<double> index, values;
+    if (!ReadTabular(*tabular, ExtractFilePath(modelFile), index, values, error)) {
+      err << error << "\n";
+      return 1;
+    }
+    wrapper.FillTabular(++tabularNumber, int32_t(index.size()), index, values);
+  }
   std::vector<double> params(wrapper.InfoNumPar() + 1), states(wrapper.InfoNumStVar() + 1);
   std::vector<uint8_t> paramMask(params.size()), stateMask(states.size());
   wrapper.SetInitialState(params, paramMask, states, stateMask);
