@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -368,6 +369,11 @@ protected:
   static void SetUpTestSuite() {
     folders = new QTemporaryDir;
     models = new std::map<QString, Compiled>;
+    // Test processes that CTest runs side by side take turns at the shared library folder.
+    QDir().mkpath(QStringLiteral(CODEGEN_MODELS_DIR));
+    QLockFile lock(QStringLiteral(CODEGEN_MODELS_DIR) + "lock");
+    lock.setStaleLockTime(0);
+    lock.lock();
     // The logistic model lives in a folder whose name means something to a shell.
     Add("logistic", LogisticModel(), "it's a $HOME \"folder\"");
     // Small parts: every section of the specials model is split into several part functions.
