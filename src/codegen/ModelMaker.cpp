@@ -245,7 +245,7 @@ void TModelMaker::ForEachComponent(const std::function<void(const TSymTabEntry&)
   }
 }
 
-const void* TModelMaker::ComponentOf(const TSymTabEntry& entry) const {
+const TModelComponent* TModelMaker::ComponentOf(const TSymTabEntry& entry) const {
   if (!IsComponentType(entry.CompType) || entry.ListIndex < 0) return nullptr;
   if (entry.ListIndex >= FModel.ComponentCount(entry.CompType)) return nullptr;
   return FModel.Component(entry.CompType, entry.ListIndex);
@@ -480,7 +480,7 @@ void TModelMaker::Tables(const char* key) {
   const bool defined = which.endsWith(QLatin1String("Defined")) || which == QLatin1String("DefaultFixed");
   ForEachComponent([&](const TSymTabEntry& entry) {
     if (entry.CompType == tpAuxFunc) return;
-    const auto* component = static_cast<const TModelComponent*>(ComponentOf(entry));
+    const TModelComponent* component = ComponentOf(entry);
     QString text;
     if (which.startsWith(QLatin1String("Min")))
       text = component->Minimum;

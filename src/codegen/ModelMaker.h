@@ -17,6 +17,7 @@
 #include <memory>
 
 class TModel;
+class TModelComponent;
 class TModelFormulas;
 class TModelToAny;
 class TSymbolTable;
@@ -80,7 +81,7 @@ private:
 
   QString Translate(const QString& text, TTransLevel level);
   // The model component behind a symbol-table entry, or nullptr for other entries.
-  const void* ComponentOf(const TSymTabEntry& entry) const;
+  const TModelComponent* ComponentOf(const TSymTabEntry& entry) const;
   template <class T>
   const T& As(const TSymTabEntry& entry) const;
   void ForEachComponent(const std::function<void(const TSymTabEntry&)>& action);
