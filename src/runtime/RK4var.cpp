@@ -118,7 +118,7 @@ int32_t TRK4Var::DoStep()
       if (!(errmax > MaxRelErr)) {  // accept
         if (EventRetry)
           NextStep = h;  // no growth while closing in on an event
-        else if (errmax > GrowThreshold)
+        else if (errmax / MaxRelErr > GrowThreshold)  // the threshold is one of errmax / MaxRelErr
           NextStep = SafetyFactor * h * power(errmax / MaxRelErr, GrowPower);
         else
           NextStep = MaxGrowFactor * h;

@@ -62,7 +62,6 @@ int32_t Guarded(Work work) noexcept
 {
   try {
     try {
-      ClearFloatFaults();
       work();
       return QuentaOk;
     } catch (const std::exception& error) {
@@ -77,6 +76,13 @@ int32_t Guarded(Work work) noexcept
     Ready = false;
   }
   return QuentaFailed;
+}
+
+// Before model code runs: the caller's floating-point flags are not faults of the model. Clearing
+// is slow (it reloads the x87 environment), so it happens only when a flag is raised.
+void ClearCallersFloatFaults()
+{
+  if (FloatFaultRaised()) ClearFloatFaults();
 }
 
 TDrivers& RequireDriver()
@@ -162,6 +168,7 @@ int32_t RunnerSetInitialState(const double* parRow, int32_t parLength, const uin
     CheckParameterInputSize(parMask ? parMaskLength : -1);
     CheckStateInputSize(stVarRow ? stVarLength : -1);
     CheckStateInputSize(stVarMask ? stVarMaskLength : -1);
+    ClearCallersFloatFaults();
     driver.StartRun(parRow, parMask, stVarRow, stVarMask);
   });
 }
@@ -172,6 +179,7 @@ int32_t RunnerDoOutputInterval(double* modelTime, int32_t* status)
   return Guarded([&] {
     TDrivers& driver = RequireDriver();
     if (!modelTime || !status) throw EModelError("Missing argument");
+    ClearCallersFloatFaults();
     const int32_t code = driver.DoOutputInterval();
     *modelTime = driver.CurrentTime();
     *status = code;
