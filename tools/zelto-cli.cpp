@@ -4,21 +4,26 @@
 //                             folder (a temporary folder when none is given), loads it back and
 //                             prints its summary, its symbol table in dependency order and its
 //                             checksum.
-//   zelto-cli run <bundle.zmd|model.mdl> [--out <folder>]
+//   zelto-cli run <bundle.zmd|model.mdl> [--out <folder>] [--start <time>] [--end <time>]
+//                 [--step <time step>] [--output-step <time>]
 //                             loads a model, checks it (printing the check's rows when it fails),
 //                             compiles it into its library next to the model with the installed
-//                             template and g++, runs it from 0 to 10 with RK4fixed, step 0.01 and
-//                             an output every 0.1 with the model's default values, and writes
-//                             every output as CSV into folder (the model's folder when none is
-//                             given) as <model file name>.csv. Tabulars read their default data
-//                             files (relative to the model's folder).
+//                             template and g++, runs it (by default from 0 to 10) with RK4fixed,
+//                             step 0.01 and an output every 0.1 with the model's default values,
+//                             and writes every output as CSV into folder (the model's folder when none is
+//                             given) as <model file name>.csv, with a line chart of the state and
+//                             auxiliary variables beside it (<model file name>.svg). Tabulars read
+//                             their default data files (relative to the model's folder).
 #include "check/ModelCheck.h"
 #include "codegen/CompilerControl.h"
 #include "host/CallDLL.h"
+#include "host/TabularData.h"
 #include "model/Model.h"
 #include "model/ModelIndex.h"
 #include "workspace/RootContainer.h"
 #include "workspace/Utilities.h"
+
+#include "SvgPlot.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,41 +144,6 @@ bool ModelFiles(const QString& name, QString& modelFile, QString& libraryFile, Q
   return error.isEmpty();
 }
 
-// The points of one tabular from its data file: field 1 of a row is the index, field
-// ColumnNumber the value; rows whose two fields are not both numbers give no point.
-bool ReadTabular(const TTabular& tabular, const QString& modelFolder, std::vector<double>& index,
-                 std::vector<double>& values, QString& error) {
-  const QString fileName = QDir(modelFolder).absoluteFilePath(tabular.DefaultFile);
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    error = QStringLiteral("Cannot read the data file of tabular %1: %2").arg(tabular.Name, fileName);
-    return false;
-  }
-  const QString delimiters = DelimiterChars(tabular.Delimiters);
-  while (!file.atEnd()) {
-    const QString line = QString::fromLocal8Bit(file.readLine()).trimmed();
-    QStringList fields;
-    QString field;
-    for (QChar c : line) {
-      if (!delimiters.contains(c)) {
-        field += c;
-        continue;
-      }
-      if (!(tabular.TreatMultipleAsOne && field.isEmpty() && !fields.isEmpty())) fields << field;
-      field.clear();
-    }
-    fields << field;
-    const int column = tabular.ColumnNumber;
-    if (column < 2 || fields.size() < column) continue;
-    if (IsValidFloat(fields[0].trimmed()) && IsValidFloat(fields[column - 1].trimmed())) {
-      index.push_back(ToFloat(fields[0].trimmed()));
-      values.push_back(ToFloat(fields[column - 1].trimmed()));
-    }
-  }
-  if (index.empty()) error = QStringLiteral("No data points for tabular %1 in %2").arg(tabular.Name, fileName);
-  return error.isEmpty();
-}
-
 // Writes the rows as CSV: a header with the output names, then one line per output moment.
 QString WriteCsv(const QString& fileName, const QStringList& header, const std::vector<std::vector<double>>& rows) {
   QSaveFile file(fileName);
@@ -188,7 +158,34 @@ QString WriteCsv(const QString& fileName, const QStringList& header, const std::
   return file.commit() ? QString() : QStringLiteral("Cannot write ") + fileName;
 }
 
-int RunModel(const QString& name, const QString& outArgument) {
+struct TRunOptions {
+  QString OutFolder;
+  double StartTime = 0, EndTime = 10, Step = 0.01, OutputStep = 0.1;
+};
+
+// Options come in pairs of a name and a value; times must be numbers, steps positive and the end
+// after the start.
+bool ParseRunOptions(const QStringList& words, TRunOptions& options) {
+  if (words.size() % 2 != 0) return false;
+  for (int i = 0; i < words.size(); i += 2) {
+    const QString& name = words[i];
+    const QString& value = words[i + 1];
+    if (name == QLatin1String("--out")) {
+      options.OutFolder = value;
+      continue;
+    }
+    if (!IsValidFloat(value)) return false;
+    const double number = ToFloat(value);
+    if (name == QLatin1String("--start")) options.StartTime = number;
+    else if (name == QLatin1String("--end")) options.EndTime = number;
+    else if (name == QLatin1String("--step")) options.Step = number;
+    else if (name == QLatin1String("--output-step")) options.OutputStep = number;
+    else return false;
+  }
+  return options.Step > 0 && options.OutputStep > 0 && options.EndTime > options.StartTime;
+}
+
+int RunModel(const QString& name, const TRunOptions& options) {
   QTextStream out(stdout);
   QTextStream err(stderr);
   QString modelFile, libraryFile, error;
@@ -229,20 +226,30 @@ int RunModel(const QString& name, const QString& outArgument) {
         << "\n";
     return 1;
   }
-  const double startTime = 0, endTime = 10, outputStep = 0.1, step = 0.01;
+  const double startTime = options.StartTime, endTime = options.EndTime;
+  const double outputStep = options.OutputStep, step = options.Step;
   constexpr int32_t rk4Fixed = 2, synchronizeOutput = 3;
   wrapper.Setup(rk4Fixed, 3, step, step, step, 1e-3, 1e-10);
   wrapper.SetTimeControl(startTime, endTime, synchronizeOutput, outputStep, 1);
-  int tabularNumber = 0;
+  // Tabulars take their default data files, relative to the model's folder.
+  TTabularList data;
+  std::vector<const TTabular*> tabulars;
   for (int i = 0; i < model.Tabulars.Count(); ++i) {
     const TTabular* tabular = model.Tabulars.Object(i);
     if (tabular->IsComment()) continue;
+    tabulars.push_back(tabular);
+    data.AddColumnInfo(tabular->Name, QDir(ExtractFilePath(modelFile)).absoluteFilePath(tabular->DefaultFile),
+                       tabular->ColumnNumber, DelimiterChars(tabular->Delimiters), tabular->TreatMultipleAsOne);
+  }
+  data.ReadAllData(error);
+  if (!error.isEmpty()) {
+    err << error << "\n";
+    return 1;
+  }
+  for (size_t i = 0; i < tabulars.size(); ++i) {
     std::vector<double> index, values;
-    if (!ReadTabular(*tabular, ExtractFilePath(modelFile), index, values, error)) {
-      err << error << "\n";
-      return 1;
-    }
-    wrapper.FillTabular(++tabularNumber, int32_t(index.size()), index, values);
+    data.GetAllEntries(tabulars[i]->Name, index, values);
+    wrapper.FillTabular(int32_t(i + 1), int32_t(index.size()), index, values);
   }
   std::vector<double> params(wrapper.InfoNumPar() + 1), states(wrapper.InfoNumStVar() + 1);
   std::vector<uint8_t> paramMask(params.size()), stateMask(states.size());
@@ -269,7 +276,7 @@ int RunModel(const QString& name, const QString& outArgument) {
     if (status != 0) break;
     wrapper.DoOutputInterval(time, status);
   }
-  const QString folder = AddBackslash(outArgument.isEmpty() ? ExtractFilePath(modelFile) : ExpandFileName(outArgument));
+  const QString folder = AddBackslash(options.OutFolder.isEmpty() ? ExtractFilePath(modelFile) : ExpandFileName(options.OutFolder));
   QDir().mkpath(folder);
   const QString csv = folder + QFileInfo(modelFile).completeBaseName() + QStringLiteral(".csv");
   error = WriteCsv(csv, header, rows);
@@ -278,6 +285,25 @@ int RunModel(const QString& name, const QString& outArgument) {
     return 1;
   }
   out << "Wrote " << rows.size() << " rows of " << header.size() << " outputs to " << csv << "\n";
+
+  // The picture: state variables and auxiliary variables (at most six) against time.
+  std::vector<double> times;
+  for (const std::vector<double>& row : rows) times.push_back(row[0]);
+  std::vector<TPlotSeries> series;
+  const int offsetAv = table.OffsetAv();
+  for (int v = 1; v <= table.OffsetAv() + table.NumAv() && series.size() < 6; ++v) {
+    if (v == offsetAv) continue;  // the end time
+    TPlotSeries s{header[v], {}};
+    for (const std::vector<double>& row : rows) s.Values.push_back(row[size_t(v)]);
+    series.push_back(std::move(s));
+  }
+  const QString svg = ChangeFileExt(csv, QStringLiteral(".svg"));
+  error = WriteSvgPlot(svg, model.MName, QStringLiteral("time (%1)").arg(model.MTimeUnit), times, series);
+  if (!error.isEmpty()) {
+    err << error << "\n";
+    return 1;
+  }
+  out << "Plotted " << series.size() << " outputs to " << svg << "\n";
   return wrapper.Initialised() ? 0 : 1;
 }
 
@@ -289,11 +315,12 @@ int main(int argc, char* argv[]) {
   if (arguments.size() >= 2 && arguments[1] == QLatin1String("demo"))
     return RunDemo(arguments.size() >= 3 ? arguments[2] : QString());
   if (arguments.size() >= 3 && arguments[1] == QLatin1String("run")) {
-    const bool withOut = arguments.size() >= 5 && arguments[3] == QLatin1String("--out");
-    if (arguments.size() == 3 || (withOut && arguments.size() == 5)) return RunModel(arguments[2], withOut ? arguments[4] : QString());
+    TRunOptions options;
+    if (ParseRunOptions(arguments.mid(3), options)) return RunModel(arguments[2], options);
   }
   QTextStream(stdout) << "zelto-cli " << ZELTO_VERSION << "\n"
                       << "usage: zelto-cli demo [folder]\n"
-                      << "       zelto-cli run <bundle.zmd|model.mdl> [--out <folder>]\n";
+                      << "       zelto-cli run <bundle.zmd|model.mdl> [--out <folder>] [--start <time>] [--end <time>]\n"
+                      << "                     [--step <time step>] [--output-step <time>]\n";
   return arguments.size() >= 2 ? 2 : 0;
 }
