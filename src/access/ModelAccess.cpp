@@ -129,6 +129,11 @@ bool AppendName(QByteArray& out, const QString& name) {
 
 }  // namespace
 
+int PrivilegeGroupOfKind(int componentTypeExtended) {
+  const auto kind = TComponentTypeExtended(componentTypeExtended);
+  return IsComponentType(kind) ? TypeCodeOfKind(kind) : 0;
+}
+
 // ---- TPrivilegeGroup ----
 
 TPrivilegeGroup::TPrivilegeGroup(int groupID, const TSymbolTable* modelInfo)

@@ -28,6 +28,12 @@ enum : int {
 };
 constexpr TRightsMask kAllRights = 0xFFFF;  // a new mask grants bits 0 to 15
 
+// What views show in place of a component the user may not see: the editor's cells and listings.
+inline QString ProtectedCellText() { return QStringLiteral("protected"); }
+inline QString ProtectedListingText() { return QStringLiteral("Variable is protected"); }
+// The group number of a component kind (its type code): constants 3, pseudo constants 4.
+int PrivilegeGroupOfKind(int componentTypeExtended);
+
 class TPrivilegeComponent {
 public:
   explicit TPrivilegeComponent(const QString& name, TRightsMask protection = kAllRights)

@@ -59,6 +59,9 @@ TEST_F(PrivilegesTest, InitMakesSevenNamedGroupsWithOneFullRecordPerComponent) {
   EXPECT_EQ(privileges->PrivStateVars()->GroupList().Object(0)->Protection, kAllRights);
   EXPECT_EQ(privileges->Group(0), nullptr);
   EXPECT_EQ(privileges->Group(8), nullptr);
+  EXPECT_EQ(PrivilegeGroupOfKind(tpConPar), 3);
+  EXPECT_EQ(PrivilegeGroupOfKind(tpPseudo), 4);
+  EXPECT_EQ(PrivilegeGroupOfKind(tpIntFunc), 0);
 }
 
 TEST_F(PrivilegesTest, RightQueries) {
@@ -204,6 +207,12 @@ TEST_F(PrivilegesTest, DamagedFilesGiveTheLoadErrorAndLoseNothing) {
 TEST_F(PrivilegesTest, MissingFileIsSilentAndLeavesNoRightsData) {
   auto privileges = Fresh();
   EXPECT_EQ(privileges->Load(dir.filePath(QStringLiteral("none.prv"))), "");
+  EXPECT_FALSE(privileges->DataPresent());
+}
+
+TEST_F(PrivilegesTest, AFolderInPlaceOfTheFileGivesTheLoadError) {
+  auto privileges = Fresh();
+  EXPECT_TRUE(privileges->Load(dir.path()).startsWith(QStringLiteral("Error loading file\r\n")));
   EXPECT_FALSE(privileges->DataPresent());
 }
 
