@@ -34,8 +34,11 @@ class TRK4Var : public TDrivers {
   bool EventRetry = false;
   double SavedNextStep;
 
- private:
+  // The largest |error / scale| over the state variables, scale being the smaller size of the variable
+  // at the start and end of the trial, but not below MaxAbsErr / MaxRelErr.
   double ErrorRatio() const;
+
+ private:
   [[noreturn]] void FailAtMinimumStep(double h);
 };
 

@@ -70,4 +70,36 @@ TEST(StepControl, FewTrialsAreRejected)
   }
 }
 
+// Exposes the error ratio of a trial with given start values, end values and error estimates.
+class TErrorRatio : public quenta::TRKQS {
+ public:
+  TErrorRatio() : TRKQS(1, 0.1, 1e-6, 1, 1e-3, 1e-10) {}
+  double Of(double y0, double y1, double error)
+  {
+    savedState[1] = y0;
+    stVar[1] = y1;
+    errorEstimate[1] = error;
+    return ErrorRatio();
+  }
+};
+
+// With a relative bound of 1e-3 and an absolute bound of 1e-10, a variable is never judged against
+// a size below 1e-7: one that crosses 0 in a step must have an error below 1e-10.
+TEST(StepControl, ErrorsAreRelativeToTheVariableButNotBelowTheAbsoluteBound)
+{
+  struct Case {
+    double y0, y1, error, ratio;
+  };
+  const Case cases[] = {
+      {1, -1, 1e-10, 1e-3},    // crosses 0: the size falls to the floor 1e-7
+      {1, -1, 2e-10, 2e-3},    // rejected
+      {1, 1.1, 1e-4, 1e-4},    // the smaller of |y0| and |y1|
+      {-3, -2, 1e-3, 5e-4},
+      {0, 0, 1e-12, 1e-5},     // at 0: the floor
+      {1e-9, 2e-9, 1e-12, 1e-5},
+  };
+  TErrorRatio ratio;  // the oscillator's second variable stays 0, without error
+  for (const Case& c : cases) EXPECT_NEAR(ratio.Of(c.y0, c.y1, c.error), c.ratio, 1e-12 * c.ratio) << c.y0;
+}
+
 }  // namespace
