@@ -1,0 +1,252 @@
+// An experiment: one set of choices for running a compiled model (initial values, parameter
+// values, tabular data files, run options, which outputs are stored and shown) together with the
+// outputs of its last run. An experiment is always initialised from the experiment context of the
+// current model; an experiment file is laid over that state by component name, so a file stays
+// usable after the model changed. This header also holds the experiment's variables and the
+// stored-output table (TExperimentData). The record file is in ExperimentFile.cpp, the listings in
+// ExperimentListing.cpp.
+#pragma once
+
+#include "model/NamedList.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QTextStream;
+class TExperimentContext;
+class TStorageReader;
+class TStorageWriter;
+
+// Record groups of the experiment file.
+enum : uint16_t {
+  kExpGroupStateVar = 2,
+  kExpGroupParameter = 5,
+  kExpGroupTabular = 6,
+  kExpGroupGeneral = 9,
+  kExpGroupOutput = 10,
+  kExpGroupData = 11,
+};
+// Items that frame a variable's record group.
+enum : uint16_t { kExpItemBegin = 0, kExpItemEnd = 65000 };
+
+// The program version written into experiment files.
+inline constexpr const char* kZeltoExeVersion = "1.3.4";
+// The most values one stored row holds.
+inline constexpr int kMaxColumns = 7001;
+// The main window's notification for "experiment results discarded": views of the experiment
+// freeze their contents.
+inline constexpr int kNotifyExperimentDataDiscarded = 32;
+
+// What every kind of experiment variable shares.
+class TExpVariable {
+public:
+  virtual ~TExpVariable() = default;
+
+  // Writes the variable as one record group framed by the begin and end items.
+  void SaveToStream(TStorageWriter& writer, uint16_t group) const;
+  // Takes one item of the variable's record group; false for an item this kind does not know
+  // (the caller skips it).
+  virtual bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length);
+
+  QString Name;  // display name: the key in the experiment's lists
+  QString TechName;  // component name: the key in experiment files
+  QString Description;
+  QString UnitStr;
+  QString MinValue;
+  QString MaxValue;
+
+protected:
+  virtual void SaveItems(TStorageWriter& writer, uint16_t group) const;
+};
+
+class TExpStateVar : public TExpVariable {
+public:
+  bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length) override;
+  int StVarIndex = 0;
+  QString DefaultValue;
+  QString Value;  // empty: the default applies
+
+protected:
+  void SaveItems(TStorageWriter& writer, uint16_t group) const override;
+};
+
+class TExpParameter : public TExpVariable {
+public:
+  bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length) override;
+  int ParamIndex = 0;
+  QString DefaultValue;
+  QString Value;  // empty: the default applies
+
+protected:
+  void SaveItems(TStorageWriter& writer, uint16_t group) const override;
+};
+
+class TExpTabular : public TExpVariable {
+public:
+  bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length) override;
+  int TabIndex = 0;
+  QString IndexVar;
+  QString Filename;
+  int ColumnNumber = 0;
+  QString Delimiters;
+  bool TreatMultipleAsOne = false;
+
+protected:
+  void SaveItems(TStorageWriter& writer, uint16_t group) const override;
+};
+
+class TExpOutput : public TExpVariable {
+public:
+  bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length) override;
+  uint8_t VariableType = 0;  // the component's type code
+  int CompIndex = 0;  // value index in the run-time library
+  bool ShowGraphOrTable = false;  // stored for graphs and tables
+  bool ShowSimulation = false;  // shown in the live graph during the run
+  bool StoredOrShown() const { return ShowGraphOrTable || ShowSimulation; }
+
+protected:
+  void SaveItems(TStorageWriter& writer, uint16_t group) const override;
+};
+
+// The outputs of a run: rows of Cols little-endian doubles, one after another.
+class TExperimentData {
+public:
+  // Columns from the list (more than kMaxColumns names is a programming error), Row all zero.
+  explicit TExperimentData(const QStringList& nameList = {});
+
+  // Copies a full row into Row and appends its first Cols values; nothing without columns.
+  void WriteData(const std::array<double, kMaxColumns>& aRow);
+  // Loads row number aRow (from 0) into Row; Row stays as it is when there is no such row.
+  void ReadData(int aRow);
+  // The value in Row of the first column named name (without regard to ASCII case); NaN if none.
+  double StoredValue(const QString& name) const;
+  bool DataAvailable() const { return !Data.isEmpty(); }
+  int Rows() const { return ColSize < 1 ? 0 : int(Data.size() / ColSize); }
+  // The stored-output records (group 11) of the experiment file; throws EZeltoError when the
+  // device fails.
+  void SaveToStream(QIODevice& device) const;
+  // Appends one row held as Cols little-endian doubles (ColSize bytes).
+  void AppendRawRow(const char* bytes);
+
+  bool Changed = false;
+  std::array<double, kMaxColumns> Row{};
+  int Cols = 0;
+  QByteArray Data;
+  int ColSize = 0;
+  QStringList ColNames;
+};
+
+class TExperiment {
+public:
+  TExperiment();
+  TExperiment(const TExperiment&) = delete;
+  TExperiment& operator=(const TExperiment&) = delete;
+  ~TExperiment();
+
+  // Fills the experiment from a context. Throws EZeltoError when the context names a state
+  // variable, parameter, tabular or category member that is not one of its components, or holds a
+  // negative value index; contexts built from a model never do.
+  void Init(const TExperimentContext& context);
+
+  // File operations; errorMessage is empty on success. A failed load leaves the experiment as it
+  // was; a failed save leaves the previous file as it was.
+  void LoadExperiment(const QString& someFilename, QString& errorMessage);
+  void SaveExperiment(const QString& filename, QString& errorMessage);
+  // The record work on a whole file's bytes. Reading first checks that every record lies within
+  // the bytes and throws EZeltoError, changing nothing, when one does not; writing throws
+  // EZeltoError when the device fails.
+  void LoadFromStream(const QByteArray& bytes);
+  void SaveToStream(QIODevice& device) const;
+
+  // The first problem of the run options and values, empty when none. domainCheck also tests
+  // values against their bounds.
+  QString CheckExperimentValues(bool domainCheck) const;
+  // The first difference between the experiment's model identity and the current model's.
+  QString CheckModelInfoValid() const;
+  void CopyModelInfo();
+
+  // At most 6 display names of outputs shown during the run whose type is 1 to 5 or 7.
+  void FillSimulationVarNames(QStringList& nameList) const;
+  // Columns: all outputs stored or shown, in output order; called when a run starts.
+  void RestartExperimentData();
+  // Replaces ExperimentData by an empty one with these columns and sets VariableIndexes.
+  void DefineColumns(const QStringList& nameList);
+  bool DataOrDefChanged() const { return Changed || ExperimentData->Changed; }
+  // Every edit of the definition calls this: stored rows are discarded (and the main window told).
+  void RecordChanged();
+
+  // Members of the category with this display name; nullptr when there is none.
+  const QStringList* GetCategoryList(const QString& name) const;
+  bool SimShowGraphTable(const QString& name) const;
+  QString SimDescription(const QString& name) const;
+  QString SimUnit(const QString& name) const;
+  QString SimMinValue(const QString& name) const;
+  QString SimMaxValue(const QString& name) const;
+
+  // Copies initial and parameter values from a comma-separated file of name,value lines. Returns
+  // the information message; errorMessage receives the text for a file that could not be read
+  // (shown before the information).
+  QString ReadCSV(const QString& filename, QString& errorMessage);
+
+  // The text listing, written whole or not at all; returns the error text, empty on success.
+  QString PrintListing(const QString& filename, int marginInCharacters) const;
+  // The HTML listing. modelBundle, when given, is the model bundle's file name: a picture beside
+  // it (same name, ".gif") is shown.
+  void HTMLListing(QTextStream& dest, const QString& modelBundle = {}) const;
+
+  // Told with kNotifyExperimentDataDiscarded when an edit discards stored rows.
+  std::function<void(int code)> Notify;
+
+  bool Changed = false;
+  QString ZeltoExeVersion;
+  int NumberOfGraphs = 0;
+  int NumberOfTables = 0;
+  std::unique_ptr<TExperimentData> ExperimentData;
+  QString MModelName, MModelVersion, MModelDate;
+  QString ModelTimeUnit;
+  int ModelChecksum = 0;
+  QString ModelName, ModelVersion, ModelDate;
+  QString Description, Goal, Remarks;
+  QStringList RunMethods;
+  int MTypeOfTimeStep = 1;  // 0 unknown, 1 fixed step, 2 variable step
+  QString MMethod;
+  int MIniStepType = 1;  // 1 maximum step size, 2 geometric mean, 3 manual initial step size
+  QString MIniTimeStep;
+  QString MMaxTimeStep;
+  QString MMinTimeStep;
+  QString MMaxErrRel, MMaxErrAbs;
+  int MTimeSetting = 0;  // 0 the run lasts MDuration, 1 it ends at MEndTime
+  QString MStartTime, MEndTime, MDuration;
+  QString OutputInterval, OutputSteps;
+  int OutputControlNr = 1;
+  TNamedList<TExpStateVar> ExpStateVars;
+  QStringList CategoriesStateVars;
+  TNamedList<TExpParameter> ExpParameters;
+  QStringList CategoriesParameters;
+  TNamedList<TExpTabular> ExpTabulars;
+  QStringList CategoriesTabulars;
+  TNamedList<TExpOutput> ExpOutput;
+  QStringList CategoriesOutput;
+  std::vector<QString> VariableNames;  // by value index: the component name there, or empty
+  std::vector<int> VariableIndexes;  // by stored column: the value index it takes
+  TNamedList<QStringList> ExpCategories;
+
+private:
+  // Outputs that no output category offers are neither stored nor shown.
+  void FilterOutputCategories();
+  TExpOutput* FindOutput(const QString& name) const { return ExpOutput.Find(name); }
+};
+
+// Texts of the experiment's codes, as listings and interchange show them; empty for other codes.
+QString StepTypeText(int code);
+QString IniStepTypeText(int code);
+QString TimeSettingText(int code);
+QString OutputControlText(int code);
