@@ -1,0 +1,210 @@
+// The kernel's model side: the fixed order of steps in which bundles, model files and experiment
+// contexts are opened, saved and closed.
+#include "workspace/Kernel.h"
+
+#include "experiment/ExperimentContext.h"
+#include "model/Model.h"
+#include "workspace/Preferences.h"
+#include "workspace/RootContainer.h"
+#include "workspace/Utilities.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+void CreateFolderOf(const QString& fileName)
+{
+    const QString folder = ExtractFilePath(fileName);
+    if (!folder.isEmpty()) QDir().mkpath(folder);
+}
+
+bool Exists(const QString& fileName)
+{
+    return !fileName.isEmpty() && QFileInfo::exists(fileName);
+}
+
+}  // namespace
+
+TKernel::TKernel()
+{
+    // Numbers are read and written with "." whatever the user's locale.
+    QLocale::setDefault(QLocale::c());
+    LoadIni();
+}
+
+TKernel::~TKernel()
+{
+    CloseModel();
+    CloseExpContext();
+}
+
+void TKernel::LoadIni()
+{
+    TRootContainer& root = RootContainer();
+    CreateFolderOf(root.IniFilename());
+    Preferences().LoadIni(root.IniFilename(), ExpandFileName(root.TemplateDir()));
+    root.LoadModelHistory();
+}
+
+void TKernel::SaveIni()
+{
+    Preferences().SaveIni(RootContainer().IniFilename());
+    RootContainer().SaveModelHistory();
+}
+
+void TKernel::CreateModel()
+{
+    if (FModel) CloseModel();
+    FModel = std::make_unique<TModel>();
+    FModelAsIfNew = true;
+    Preferences().SetCompatCheck(false);
+}
+
+void TKernel::CloseModel()
+{
+    if (!FModel) return;
+    try {
+        FModel.reset();
+    } catch (...) {
+        // Freeing must not stop the close; the field is none either way.
+    }
+    FModel.reset();
+    CloseExpContext();
+    RootContainer().SetZMDName(QString());
+    FModelAsIfNew = true;
+    RootContainer().SetExpName(QString());
+    FExpAsIfNew = true;
+}
+
+void TKernel::LoadModelFile(QString& errorMessage)
+{
+    FModel->LoadModel(RootContainer().mdlFilename(), errorMessage);
+    if (!errorMessage.isEmpty()) {
+        FModel.reset();
+        return;
+    }
+    // A model not yet confirmed for the sign rule of version 1.3 gets the compatibility check.
+    Preferences().SetCompatCheck(!FModel->Compat13Checked);
+}
+
+void TKernel::SaveModelFile(QString& errorMessage)
+{
+    CreateFolderOf(RootContainer().mdlFilename());
+    FModel->SaveModel(RootContainer().mdlFilename(), errorMessage);
+    FModelAsIfNew = false;
+}
+
+void TKernel::LoadZMD(const QString& filename, QString& errorMessage)
+{
+    errorMessage.clear();
+    CloseModel();
+    CloseExpContext();
+
+    TRootContainer& root = RootContainer();
+    if (QFileInfo::exists(filename)) {
+        root.SetZMDName(filename);
+        QDir::setCurrent(root.UserDir());
+        errorMessage = root.LoadZMD();
+        root.AddToModelHistory(root.zmdFilename());
+    } else {
+        errorMessage = QStringLiteral("Could not find file ") + filename;
+    }
+
+    if (errorMessage.isEmpty()) {
+        CreateModel();
+        if (Exists(root.mdlFilename()))
+            LoadModelFile(errorMessage);
+        else
+            FModel->SetBlackBox(true);
+        FModelAsIfNew = !errorMessage.isEmpty();
+    }
+
+    if (errorMessage.isEmpty()) {
+        if (FPrivilegesLoader) errorMessage = FPrivilegesLoader(*FModel, root.prvFilename());
+        if (errorMessage.isEmpty() && !FModel->UsesArrays()) {
+            CreateExpContext(errorMessage);
+            if (errorMessage.isEmpty()) LoadCustomExpContext(errorMessage);
+        }
+    }
+
+    if (errorMessage.isEmpty() && FModel->Blackbox() && FExpContext) {
+        FModel->MName = FExpContext->ModelName();
+        FModel->MVer = FExpContext->ModelVersion();
+        FModel->MDate = FExpContext->ModelDateTime();
+    }
+
+    if (!errorMessage.isEmpty()) {
+        // A model that failed half-way (for instance a corrupt model file) is never left in use;
+        // the model pointer may already be gone, so the bundle's names are dropped here as well.
+        CloseModel();
+        CloseExpContext();
+        root.SetZMDName(QString());
+        FModelAsIfNew = true;
+    }
+}
+
+void TKernel::SaveZMD(QString& errorMessage)
+{
+    errorMessage.clear();
+    if (!FModel) {
+        errorMessage = QStringLiteral("No model to save");
+        return;
+    }
+    if ((FModel->Changed() || FModel->ChangedSinceSave) && !FModel->Blackbox()) SaveModelFile(errorMessage);
+    FModelAsIfNew = !errorMessage.isEmpty();
+    if (!errorMessage.isEmpty()) return;
+
+    TRootContainer& root = RootContainer();
+    errorMessage = root.SaveZMD();
+    if (!errorMessage.isEmpty()) return;
+    root.AddToModelHistory(root.zmdFilename());
+
+    if (!FModel->UsesArrays()) {
+        QString contextMessage;
+        CreateExpContext(contextMessage);
+        if (contextMessage.isEmpty()) SaveExpContext(contextMessage);
+        if (contextMessage.isEmpty()) LoadCustomExpContext(contextMessage);
+        if (!contextMessage.isEmpty())
+            errorMessage = QStringLiteral("Model saved, but meta_exp could not be saved\r\n") + contextMessage;
+    }
+    FModelAsIfNew = false;
+}
+
+void TKernel::CreateExpContext(QString& errorMessage)
+{
+    errorMessage.clear();
+    FExpContext = std::make_unique<TExperimentContext>();
+    if (FModel && !FModel->Blackbox()) {
+        FExpContext->Init(*FModel);
+    } else if (Exists(RootContainer().meta_expFilename())) {
+        FExpContext->Load(RootContainer().meta_expFilename(), errorMessage);
+    } else {
+        FExpContext.reset();
+        errorMessage = QStringLiteral("Without model, a meta_exp file is required");
+    }
+}
+
+void TKernel::LoadCustomExpContext(QString& errorMessage)
+{
+    errorMessage.clear();
+    if (FExpContext && Exists(RootContainer().custom_expFilename()))
+        FExpContext->Load(RootContainer().custom_expFilename(), errorMessage);
+}
+
+void TKernel::SaveExpContext(QString& errorMessage)
+{
+    errorMessage.clear();
+    if (!FExpContext) {
+        errorMessage = QStringLiteral("No experiment context to save");
+        return;
+    }
+    CreateFolderOf(RootContainer().meta_expFilename());
+    FExpContext->Save(RootContainer().meta_expFilename(), errorMessage);
+}
+
+void TKernel::CloseExpContext()
+{
+    FExpContext.reset();
+}

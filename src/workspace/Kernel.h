@@ -1,0 +1,73 @@
+// The kernel: owner of what the user works on (the current model and its experiment context) and
+// the one place where they are opened, saved and closed, always in the same order of steps, with
+// the file names taken from the root container. It also loads and saves the preferences and the
+// model history. The main window owns one kernel and calls it for every model command; windows
+// only hold references to the kernel's objects.
+//
+// Experiments, privileges and customised models are handled by layers that plug in here: until
+// they do, a bundle opens with every component available and without a customisation, and the
+// experiment operations are absent.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TModel;
+class TExperimentContext;
+
+class TKernel {
+public:
+    // Reads the privileges of a freshly loaded model from the bundle's privileges file and
+    // verifies the empty password. Returns the error text, empty on success.
+    using TPrivilegesLoader = std::function<QString(TModel& model, const QString& prvFilename)>;
+
+    // Sets "." as the decimal separator of the whole program and loads the settings (LoadIni).
+    TKernel();
+    // Closes the model and the context. Does not write the settings file: call SaveIni first.
+    ~TKernel();
+    TKernel(const TKernel&) = delete;
+    TKernel& operator=(const TKernel&) = delete;
+
+    TModel* Model() const { return FModel.get(); }
+    // True while the model has no file of its own: new, or its last load or save failed.
+    bool ModelAsIfNew() const { return FModelAsIfNew; }
+    TExperimentContext* ExpContext() const { return FExpContext.get(); }
+
+    // The preferences and the model history from and to the settings file.
+    void LoadIni();
+    void SaveIni();
+
+    // Opens a bundle. On any error no model stays open.
+    void LoadZMD(const QString& filename, QString& errorMessage);
+    // Saves the model and the bundle under the root container's current names, then rewrites the
+    // experiment context file (not for array models).
+    void SaveZMD(QString& errorMessage);
+
+    // A new, empty model (the current one is closed first).
+    void CreateModel();
+    // Closes the model and its context and forgets the bundle's names; nothing when no model.
+    void CloseModel();
+
+    // A fresh context from the model, or for a black box from the bundle's meta_exp file.
+    void CreateExpContext(QString& errorMessage);
+    // Overlays the bundle's custom_exp file, when there is one, on the context.
+    void LoadCustomExpContext(QString& errorMessage);
+    void SaveExpContext(QString& errorMessage);
+    void CloseExpContext();
+
+    // The hook through which the access layer reads a bundle's privileges; none: every component
+    // is available.
+    void SetPrivilegesLoader(TPrivilegesLoader loader) { FPrivilegesLoader = std::move(loader); }
+
+private:
+    void LoadModelFile(QString& errorMessage);
+    void SaveModelFile(QString& errorMessage);
+
+    std::unique_ptr<TModel> FModel;
+    bool FModelAsIfNew = true;
+    bool FExpAsIfNew = true;
+    std::unique_ptr<TExperimentContext> FExpContext;
+    TPrivilegesLoader FPrivilegesLoader;
+};

@@ -1,0 +1,186 @@
+// The kernel's model side: opening, saving and closing bundles, with the shipped example model
+// copied into a temporary folder.
+#include "workspace/Kernel.h"
+
+#include "experiment/ExperimentContext.h"
+#include "model/Model.h"
+#include "workspace/RootContainer.h"
+#include "workspace/Utilities.h"
+
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ExampleDir()
+{
+    return QStringLiteral(ZELTO_BUILD_DIR "/share/zelto/Example Models/Logistic/");
+}
+
+class Kernel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FTemp.isValid());
+        FDir = QDir(FTemp.path()).canonicalPath() + u'/';
+        FPreviousDir = QDir::currentPath();
+        for (const QString& name : {QStringLiteral("Logistic.zmd"), QStringLiteral("Logistic.mdl")})
+            ASSERT_TRUE(QFile::copy(ExampleDir() + name, FDir + name)) << name.toStdString();
+        SetWarningHandler([](const QString&) {});
+    }
+    void TearDown() override
+    {
+        SetWarningHandler({});
+        QDir::setCurrent(FPreviousDir);
+    }
+
+    QString Bundle() const { return FDir + QStringLiteral("Logistic.zmd"); }
+    QString File(const QString& ext) const { return FDir + QStringLiteral("Logistic") + ext; }
+
+    QTemporaryDir FTemp;
+    QString FDir;
+    QString FPreviousDir;
+    TKernel FKernel;
+};
+
+TEST_F(Kernel, OpensTheExampleBundleWithItsContext)
+{
+    QString error;
+    FKernel.LoadZMD(Bundle(), error);
+    ASSERT_EQ(error, QString());
+    ASSERT_NE(FKernel.Model(), nullptr);
+    EXPECT_FALSE(FKernel.ModelAsIfNew());
+    EXPECT_FALSE(FKernel.Model()->Blackbox());
+    EXPECT_GT(FKernel.Model()->StateVars.Count(), 0);
+    ASSERT_NE(FKernel.ExpContext(), nullptr);
+    EXPECT_EQ(RootContainer().zmdFilename(), Bundle());
+    EXPECT_EQ(RootContainer().ModelHistory(0), Bundle());
+    EXPECT_EQ(RootContainer().UserDir(), FDir);
+}
+
+TEST_F(Kernel, SavedChangedModelReopensTheSame)
+{
+    QString error;
+    FKernel.LoadZMD(Bundle(), error);
+    ASSERT_EQ(error, QString());
+    FKernel.Model()->MDesc = QStringLiteral("Saved by the kernel test");
+    FKernel.Model()->setChanged(true);
+    const int32_t checksum = FKernel.Model()->Checksum();
+    QFile::remove(File(QStringLiteral(".mdl")));
+
+    FKernel.SaveZMD(error);
+    ASSERT_EQ(error, QString());
+    EXPECT_FALSE(FKernel.ModelAsIfNew());
+    EXPECT_TRUE(QFileInfo::exists(File(QStringLiteral(".mdl"))));
+    EXPECT_TRUE(QFileInfo::exists(File(QStringLiteral(".meta_exp"))));
+
+    FKernel.LoadZMD(Bundle(), error);
+    ASSERT_EQ(error, QString());
+    EXPECT_EQ(FKernel.Model()->MDesc, QStringLiteral("Saved by the kernel test"));
+    EXPECT_EQ(FKernel.Model()->Checksum(), checksum);
+}
+
+TEST_F(Kernel, UnchangedModelSavesOnlyBundleAndContext)
+{
+    QString error;
+    FKernel.LoadZMD(Bundle(), error);
+    ASSERT_EQ(error, QString());
+    QFile::remove(File(QStringLiteral(".mdl")));
+    QFile::remove(Bundle());
+
+    FKernel.SaveZMD(error);
+    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral(".mdl"))));
+    EXPECT_TRUE(QFileInfo::exists(Bundle()));
+    EXPECT_TRUE(QFileInfo::exists(File(QStringLiteral(".meta_exp"))));
+}
+
+TEST_F(Kernel, MissingBundleLeavesNoModel)
+{
+    QString error;
+    const QString missing = FDir + QStringLiteral("Nowhere.zmd");
+    FKernel.LoadZMD(missing, error);
+    EXPECT_EQ(error, QStringLiteral("Could not find file ") + missing);
+    EXPECT_EQ(FKernel.Model(), nullptr);
+    EXPECT_TRUE(FKernel.ModelAsIfNew());
+}
+
+TEST_F(Kernel, CorruptModelFileLeavesNoModelInUse)
+{
+    QString error;
+    FKernel.LoadZMD(Bundle(), error);
+    ASSERT_EQ(error, QString());
+
+    QFile file(File(QStringLiteral(".mdl")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 240);
+    file.resize(235);  // cut off in the middle of a record's value
+    file.close();
+
+    FKernel.LoadZMD(Bundle(), error);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(FKernel.Model(), nullptr);
+    EXPECT_EQ(FKernel.ExpContext(), nullptr);
+    EXPECT_TRUE(FKernel.ModelAsIfNew());
+    EXPECT_EQ(RootContainer().zmdFilename(), QString());
+}
+
+TEST_F(Kernel, BlackBoxTakesItsNameFromTheContextFile)
+{
+    QString error;
+    FKernel.LoadZMD(Bundle(), error);
+    ASSERT_EQ(error, QString());
+    const QString name = FKernel.Model()->MName;
+    FKernel.SaveZMD(error);  // writes the meta_exp file
+    ASSERT_EQ(error, QString());
+    QFile::remove(File(QStringLiteral(".mdl")));
+
+    FKernel.LoadZMD(Bundle(), error);
+    ASSERT_EQ(error, QString());
+    ASSERT_NE(FKernel.Model(), nullptr);
+    EXPECT_TRUE(FKernel.Model()->Blackbox());
+    EXPECT_EQ(FKernel.Model()->MName, name);
+    EXPECT_EQ(FKernel.Model()->StateVars.Count(), 0);
+    ASSERT_NE(FKernel.ExpContext(), nullptr);
+}
+
+TEST_F(Kernel, BlackBoxWithoutContextFileIsRefused)
+{
+    QFile::remove(File(QStringLiteral(".mdl")));
+    QString error;
+    FKernel.LoadZMD(Bundle(), error);
+    EXPECT_EQ(error, QStringLiteral("Without model, a meta_exp file is required"));
+    EXPECT_EQ(FKernel.Model(), nullptr);
+}
+
+TEST_F(Kernel, NothingToSave)
+{
+    QString error;
+    FKernel.CloseModel();
+    FKernel.SaveZMD(error);
+    EXPECT_EQ(error, QStringLiteral("No model to save"));
+    FKernel.SaveExpContext(error);
+    EXPECT_EQ(error, QStringLiteral("No experiment context to save"));
+}
+
+TEST_F(Kernel, NewModelHasNoFileAndClosingForgetsTheBundle)
+{
+    QString error;
+    FKernel.LoadZMD(Bundle(), error);
+    ASSERT_EQ(error, QString());
+    FKernel.CreateModel();
+    ASSERT_NE(FKernel.Model(), nullptr);
+    EXPECT_TRUE(FKernel.ModelAsIfNew());
+    EXPECT_EQ(FKernel.Model()->StateVars.Count(), 0);
+    EXPECT_EQ(RootContainer().zmdFilename(), QString());
+    FKernel.CloseModel();
+    EXPECT_EQ(FKernel.Model(), nullptr);
+}
+
+}  // namespace
