@@ -75,7 +75,12 @@ QList<std::pair<QString, QString>> RunOptionLines(const TExperiment& e, bool for
 class TTextListing {
 public:
   explicit TTextListing(int margin) : fMargin(std::clamp(margin, 0, 43), u' ') {}
-  void Line(const QString& text = {}) { fText += fMargin + text + u'\n'; }
+  // A text of several lines (a description, say) gets the margin on each of them.
+  void Line(const QString& text = {}) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QString& line : lines.split(u'\n')) fText += fMargin + line + u'\n';
+  }
   void Rule() {
     Line(QString(73, u'_'));
     Line();
