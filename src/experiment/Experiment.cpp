@@ -123,12 +123,12 @@ QString OutputControlText(int code) {
 // ---- Stored outputs ----
 
 TExperimentData::TExperimentData(const QStringList& nameList)
-    : Cols(int(nameList.size())), ColSize(Cols * 8), ColNames(nameList) {
-  Q_ASSERT(Cols <= kMaxColumns && "a row holds at most 7001 values");
-}
+    : Cols(int(nameList.size())), ColSize(Cols * 8), ColNames(nameList) {}
 
 void TExperimentData::WriteData(const std::array<double, kMaxColumns>& aRow) {
   if (ColSize <= 0) return;
+  if (Cols > kMaxColumns)
+    throw EZeltoError(QStringLiteral("Range error: a row holds at most %1 values, not %2").arg(kMaxColumns).arg(Cols));
   Row = aRow;
   QByteArray bytes(ColSize, Qt::Uninitialized);
   for (int c = 0; c < Cols; ++c) {
@@ -145,7 +145,7 @@ void TExperimentData::AppendRawRow(const char* bytes) { Data.append(bytes, ColSi
 void TExperimentData::ReadData(int aRow) {
   if (aRow < 0 || aRow >= Rows()) return;
   const char* bytes = Data.constData() + qsizetype(aRow) * ColSize;
-  for (int c = 0; c < Cols; ++c) {
+  for (int c = 0; c < std::min(Cols, kMaxColumns); ++c) {
     uint64_t bits = 0;
     for (int b = 0; b < 8; ++b) bits |= uint64_t(uint8_t(bytes[c * 8 + b])) << (8 * b);
     std::memcpy(&Row[size_t(c)], &bits, 8);
@@ -154,7 +154,7 @@ void TExperimentData::ReadData(int aRow) {
 
 double TExperimentData::StoredValue(const QString& name) const {
   for (int c = 0; c < Cols; ++c)
-    if (SameTextNoCase(ColNames[c], name)) return Row[size_t(c)];
+    if (SameTextNoCase(ColNames[c], name)) return c < kMaxColumns ? Row[size_t(c)] : std::numeric_limits<double>::quiet_NaN();
   return std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -166,6 +166,26 @@ TExperiment::TExperiment()
 TExperiment::~TExperiment() = default;
 
 void TExperiment::Init(const TExperimentContext& context) {
+  // The context's components by exact name: the templates of the experiment's variables.
+  QHash<QString, const TExpCxtComponent*> templates;
+  int largestIndex = -1;
+  for (int i = 0; i < context.ComponentCount(); ++i) {
+    const TExpCxtComponent* c = context.Component(i);
+    if (c->CompIndex < 0)
+      throw EZeltoError(QStringLiteral("Experiment context: value index %1 of '%2' is out of range")
+                            .arg(c->CompIndex)
+                            .arg(c->Name));
+    if (!templates.contains(c->Name)) templates.insert(c->Name, c);
+    largestIndex = std::max(largestIndex, c->CompIndex);
+  }
+
+  // Everything the context names must be one of its components: checked before anything changes.
+  for (int i = 0; i < context.StateVarCount(); ++i) Template(templates, context.StateVar(i)->Name);
+  for (int i = 0; i < context.ParameterCount(); ++i) Template(templates, context.Parameter(i)->Name);
+  for (int i = 0; i < context.TabularCount(); ++i) Template(templates, context.Tabular(i)->Name);
+  for (int i = 0; i < context.CategoryCount(); ++i)
+    for (const QString& name : context.CategoryData(i)->Components) Template(templates, name);
+
   MModelName = ModelName = context.ModelName();
   MModelVersion = ModelVersion = context.ModelVersion();
   MModelDate = ModelDate = context.ModelDateTime();
@@ -187,19 +207,6 @@ void TExperiment::Init(const TExperimentContext& context) {
   OutputControlNr = context.DefOutputControl();
   OutputSteps = context.DefOutputSteps();
   OutputInterval = context.DefOutputInterval();
-
-  // The context's components by exact name: the templates of the experiment's variables.
-  QHash<QString, const TExpCxtComponent*> templates;
-  int largestIndex = -1;
-  for (int i = 0; i < context.ComponentCount(); ++i) {
-    const TExpCxtComponent* c = context.Component(i);
-    if (c->CompIndex < 0)
-      throw EZeltoError(QStringLiteral("Experiment context: value index %1 of '%2' is out of range")
-                            .arg(c->CompIndex)
-                            .arg(c->Name));
-    if (!templates.contains(c->Name)) templates.insert(c->Name, c);
-    largestIndex = std::max(largestIndex, c->CompIndex);
-  }
 
   ExpStateVars.Clear();
   for (int i = 0; i < context.StateVarCount(); ++i) {

@@ -119,14 +119,17 @@ protected:
 // The outputs of a run: rows of Cols little-endian doubles, one after another.
 class TExperimentData {
 public:
-  // Columns from the list (more than kMaxColumns names is a programming error), Row all zero.
+  // Columns from the list, Row all zero. Rows of more than kMaxColumns columns can be read and
+  // kept (a file may hold them) but not written; Row then holds the first kMaxColumns values.
   explicit TExperimentData(const QStringList& nameList = {});
 
   // Copies a full row into Row and appends its first Cols values; nothing without columns.
+  // Throws EZeltoError when there are more columns than a row holds.
   void WriteData(const std::array<double, kMaxColumns>& aRow);
   // Loads row number aRow (from 0) into Row; Row stays as it is when there is no such row.
   void ReadData(int aRow);
-  // The value in Row of the first column named name (without regard to ASCII case); NaN if none.
+  // The value in Row of the first column named name (without regard to ASCII case); NaN if none
+  // or when that column lies beyond Row.
   double StoredValue(const QString& name) const;
   bool DataAvailable() const { return !Data.isEmpty(); }
   int Rows() const { return ColSize < 1 ? 0 : int(Data.size() / ColSize); }

@@ -67,16 +67,8 @@ void CheckRecords(const QByteArray& bytes) {
   TStorageReader reader(bytes);
   uint16_t group = 0, item = 0;
   uint32_t length = 0;
-  int columnNames = 0;
   while (reader.ReadHeader(group, item, length)) {
-    if (group == kExpGroupData && item == kItemColumnName) ++columnNames;
-    if (group == kExpGroupData && item == kItemDataRows) {
-      if (columnNames > kMaxColumns)
-        throw EZeltoError(QStringLiteral("Stored outputs have %1 columns; a row holds at most %2 values")
-                              .arg(columnNames)
-                              .arg(kMaxColumns));
-      if (qint64(length) > reader.Size() - reader.Position()) return;
-    }
+    if (group == kExpGroupData && item == kItemDataRows && qint64(length) > reader.Size() - reader.Position()) return;
     reader.Skip(length);
   }
   if (!reader.AtEnd())

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -253,8 +254,6 @@ TEST_F(ExperimentFileTest, ReaderTakesKnownItemsAndSkipsTheRest) {
 
 TEST_F(ExperimentFileTest, DamagedFilesGiveAMessageAndChangeNothing) {
   const QByteArray valid = Saved(*Filled());
-  QByteArray manyColumns;
-  for (int i = 0; i <= kMaxColumns; ++i) manyColumns += Record(11, 123, Text("c"));
   struct TCase {
     const char* what;
     QByteArray bytes;
@@ -268,8 +267,6 @@ TEST_F(ExperimentFileTest, DamagedFilesGiveAMessageAndChangeNothing) {
       {"length past the end", Record(9, 5, "abc", 100),
        "Stream read error: a value of 100 bytes at offset 8 goes past the end of the file (11 bytes)"},
       {"truncated record", valid.left(45), ""},  // message checked by its start below
-      {"too many columns", manyColumns + Record(11, 122, QByteArray(16, 0)),
-       "Stored outputs have 7002 columns; a row holds at most 7001 values"},
   };
   for (const TCase& c : cases) {
     auto e = Filled();
@@ -295,7 +292,7 @@ TEST_F(ExperimentFileTest, StoredRowsOfTheWrongSizeKeepTheWholeRowsRead) {
     QByteArray bytes;
     int rows;
   };
-  const std::vector<TCase> cases{
+  std::vector<TCase> cases{
       {"empty file", QByteArray(), 0},
       {"rows end early", columns + Record(11, 122, rows, 160), 6},
       {"length not a multiple of the row size", columns + Record(11, 122, rows.left(20)) + Record(9, 5, Text("d")), 1},
@@ -304,6 +301,13 @@ TEST_F(ExperimentFileTest, StoredRowsOfTheWrongSizeKeepTheWholeRowsRead) {
                                    Record(11, 121, Integer(1)) + Record(11, 122, rows.left(32)),
        2},
   };
+  // More columns than a row holds: a run stopped at its start can leave such a file behind.
+  QByteArray manyColumns;
+  for (int i = 0; i <= kMaxColumns; ++i) manyColumns += Record(11, 123, Text(i == kMaxColumns ? "last" : "c"));
+  QByteArray wideRows((kMaxColumns + 1) * 8 * 2, 0);
+  wideRows[kMaxColumns * 8 + 7] = char(0x3f);
+  wideRows[kMaxColumns * 8 + 6] = char(0xf0);  // 1.0 in the last column of the first row
+  cases.push_back({"more columns than a row holds", manyColumns + Record(11, 122, wideRows), 2});
   for (const TCase& c : cases) {
     QString message;
     auto e = Loaded(c.bytes, message);
@@ -311,6 +315,12 @@ TEST_F(ExperimentFileTest, StoredRowsOfTheWrongSizeKeepTheWholeRowsRead) {
     EXPECT_EQ(e->ExperimentData->Rows(), c.rows) << c.what;
     EXPECT_EQ(e->ExperimentData->Data.size(), c.rows * e->ExperimentData->ColSize) << c.what;
   }
+  QString message;
+  auto wide = Loaded(manyColumns + Record(11, 122, wideRows), message);
+  wide->ExperimentData->ReadData(0);
+  EXPECT_EQ(wide->ExperimentData->Row[kMaxColumns - 1], 0.0);
+  EXPECT_TRUE(std::isnan(wide->ExperimentData->StoredValue("last")));  // beyond the row
+  EXPECT_EQ(ReadFile(Path("e.exp")).size(), manyColumns.size() + 8 + wideRows.size());
 }
 
 TEST_F(ExperimentFileTest, RandomAndCorruptedBytesNeverCrash) {

@@ -107,6 +107,8 @@ TEST_F(ExperimentTest, InitFailsForAContextThatNamesNoComponent) {
     damages[i](*context);
     TExperiment e;
     EXPECT_THROW(e.Init(*context), EZeltoError) << "case " << i;
+    EXPECT_TRUE(e.ModelName.isEmpty()) << "case " << i;  // nothing taken from the context
+    EXPECT_EQ(e.ExpOutput.Count(), 0) << "case " << i;
   }
 }
 
@@ -153,6 +155,13 @@ TEST_F(ExperimentTest, StoredRowsAreWrittenReadAndLookedUp) {
   data.ReadData(1);
   EXPECT_EQ(data.StoredValue("TIME"), 1);
   EXPECT_TRUE(std::isnan(data.StoredValue("y")));
+
+  // More columns than a row holds: kept from a file, but no row can be written.
+  QStringList wide;
+  for (int i = 0; i <= kMaxColumns; ++i) wide << QString("c%1").arg(i);
+  TExperimentData tooWide(wide);
+  EXPECT_THROW(tooWide.WriteData(RowOf({1})), EZeltoError);
+  EXPECT_FALSE(tooWide.DataAvailable());
 
   TExperimentData none;
   none.WriteData(RowOf({1, 2}));
