@@ -1,16 +1,105 @@
-// The main window: hosts the child windows of the program in a multiple-document area.
+// The main window: the program's entry and the one place where user commands are sequenced. It
+// owns the kernel, hosts every other window as a child in a multiple-document area, decides which
+// commands are available, and runs the flows that tie the steps together (save before compile,
+// check before compile, ask before closing a changed model). It holds no model logic: each step
+// calls the kernel or opens the window that does the work.
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
 
+#include <functional>
+#include <memory>
+
+class QAction;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class TKernel;
+class TfrmCheckSyntax;
+class TfrmDefineMod;
 
 class TfrmMain : public QMainWindow {
-  Q_OBJECT
+    Q_OBJECT
+
 public:
-  explicit TfrmMain(QWidget* parent = nullptr);
-  QMdiArea* MdiArea() const { return FMdiArea; }
+    // Child windows are found by their tag; at most one exists per tag.
+    enum TChildTag { tagModelDefinition = 100, tagCheck = 101 };
+    static constexpr int kHistoryEntries = 9;
+
+    // The commands of the menus, for enabling by state and for tests.
+    struct TActions {
+        QAction* NewModel = nullptr;
+        QAction* OpenModel = nullptr;
+        QAction* SaveModel = nullptr;
+        QAction* SaveModelAs = nullptr;
+        QAction* CloseModel = nullptr;
+        QAction* Exit = nullptr;
+        QAction* CheckModel = nullptr;
+        QAction* CompileModel = nullptr;
+        QAction* Help = nullptr;
+        QAction* ModelHelp = nullptr;
+        QAction* HistMod[kHistoryEntries] = {};
+    };
+
+    // Asks a question with the given buttons and returns the one chosen; replaceable for tests.
+    using TQuestion = std::function<QMessageBox::StandardButton(const QString& text, QMessageBox::StandardButtons)>;
+    // Asks for a file name to open (save false) or to save under; empty when cancelled.
+    using TFileChooser = std::function<QString(bool save, const QString& suggestion)>;
+
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    TKernel& Kern() const { return *FKern; }
+    QMdiArea* MdiArea() const { return FMdiArea; }
+    const TActions& Actions() const { return FActions; }
+    void SetQuestion(TQuestion question) { FQuestion = std::move(question); }
+    void SetFileChooser(TFileChooser chooser) { FFileChooser = std::move(chooser); }
+
+    // The command line without the program name: a bundle to open, and "--customize" as the last
+    // argument. True when a bundle was opened.
+    bool ProcessCommandLine(QStringList arguments);
+    bool Customizable() const { return FCustomizable; }
+
+    // The child window with the tag, or none.
+    QMdiSubWindow* FindChild(int tag) const;
+    TfrmDefineMod* ModelWindow() const;
+    TfrmCheckSyntax* CheckWindow() const;
+
+    // Title, command availability and history menu by the current state.
+    void UpdateCommands();
+
+public slots:
+    // The flows; each returns whether it succeeded.
+    bool NewModel();
+    bool OpenModel(const QString& fileName = QString());
+    bool SaveModel();
+    bool SaveModelAs();
+    bool CloseModel();
+    bool CheckModel();
+    bool CompileModel();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-  QMdiArea* FMdiArea;
+    void CreateMenus();
+    void RestoreGeometry();
+    void SaveGeometry();
+    void ShowError(const QString& message);
+    QMdiSubWindow* AddChild(QWidget* window, int tag);
+    void OpenModelWindow();
+    void CloseModelWindows();
+    bool ModelIsEditable() const;
+    bool ModelHasUnsavedChanges() const;
+    void SaveExpandedModel(class TModel& expanded);
+
+    std::unique_ptr<TKernel> FKern;
+    QMdiArea* FMdiArea;
+    TActions FActions;
+    TQuestion FQuestion;
+    TFileChooser FFileChooser;
+    bool FCustomizable = false;
 };

@@ -1,12 +1,25 @@
-// The desktop program.
+// The desktop program: installs the desktop's services for the core, creates the main window and
+// opens the bundle named on the command line.
 #include <QApplication>
 
+#include "ui/DesktopHooks.h"
 #include "ui/MainWindow.h"
+#include "workspace/Utilities.h"
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Zelto"));
-  TfrmMain window;
-  window.show();
-  return QApplication::exec();
+#include <stdexcept>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zelto"));
+    InstallDesktopHooks();
+    try {
+        TfrmMain window;
+        window.show();
+        window.ProcessCommandLine(QApplication::arguments().mid(1));
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, QStringLiteral("Zelto"), QString::fromLocal8Bit(error.what()));
+        return 1;
+    }
 }

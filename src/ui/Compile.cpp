@@ -1,0 +1,128 @@
+// The compile window over the compiler driver.
+#include "ui/Compile.h"
+
+#include "workspace/HelpProvider.h"
+#include "workspace/Preferences.h"
+#include "workspace/Utilities.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString CompilerTypeName(int compilerType)
+{
+    switch (compilerType) {
+    case 0: return QStringLiteral("Delphi");
+    case 1: return QStringLiteral("Java");  // the C-syntax family of emitters
+    default: return QStringLiteral("Other");
+    }
+}
+
+}  // namespace
+
+TfrmCompile::TfrmCompile(const TModel& model, QWidget* parent)
+    : QDialog(parent),
+      FModel(model),
+      FStatus(new QLabel(QStringLiteral("not started"), this)),
+      FProgress(new QProgressBar(this)),
+      FOk(new QPushButton(QStringLiteral("OK"), this)),
+      FCancel(new QPushButton(QStringLiteral("Cancel"), this)),
+      FHelp(new QPushButton(QStringLiteral("&Help"), this))
+{
+    setWindowTitle(QStringLiteral("Compile model"));
+    setModal(true);
+    FStatus->setWordWrap(true);
+    FStatus->setMinimumWidth(360);
+    FProgress->setRange(0, 1);
+    FProgress->setValue(0);
+    FProgress->setTextVisible(false);
+
+    auto* info = new QFormLayout;
+    info->addRow(QStringLiteral("Compiler type:"), new QLabel(CompilerTypeName(Preferences().CompilerType()), this));
+    info->addRow(QStringLiteral("Template directory:"),
+                 new QLabel(ExpandFileName(Preferences().TemplateDir()), this));
+    info->addRow(QStringLiteral("Status:"), FStatus);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(FOk);
+    buttons->addWidget(FCancel);
+    buttons->addWidget(FHelp);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(info);
+    layout->addWidget(FProgress);
+    layout->addLayout(buttons);
+    FOk->setDefault(true);
+
+    connect(FOk, &QPushButton::clicked, this, &TfrmCompile::btnOkClick);
+    connect(FCancel, &QPushButton::clicked, this, &TfrmCompile::reject);
+    connect(FHelp, &QPushButton::clicked, this, [] { HelpProvider().ShowHelp(QStringLiteral("CompileDialog.html")); });
+}
+
+QString TfrmCompile::StatusText() const
+{
+    return FStatus->text();
+}
+
+void TfrmCompile::btnOkClick()
+{
+    FOk->setEnabled(false);
+    FCancel->setEnabled(false);
+    FCompiling = true;
+    FProgress->setRange(0, 0);  // busy: the compiler tells no fraction done
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    TCompilerController controller(FModel);
+    controller.Init(this, FLastError);
+    if (!FLastError.isEmpty())
+        ShowError(FLastError);
+    else
+        controller.DoCompile(FLastError);
+
+    QApplication::restoreOverrideCursor();
+    FProgress->setRange(0, 1);
+    FProgress->setValue(FLastError.isEmpty() ? 1 : 0);
+    FCompiling = false;
+    FOk->setEnabled(true);
+    FCancel->setEnabled(true);
+    if (FLastError.isEmpty()) {
+        FStatus->setText(QStringLiteral("ready"));
+        accept();
+    }
+}
+
+void TfrmCompile::reject()
+{
+    if (!FCompiling) QDialog::reject();
+}
+
+void TfrmCompile::closeEvent(QCloseEvent* event)
+{
+    if (FCompiling)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void TfrmCompile::StatusChanged(const QString& status)
+{
+    FStatus->setText(status);
+}
+
+bool TfrmCompile::ProcessPendingEvents()
+{
+    QApplication::processEvents();
+    return true;
+}
+
+void TfrmCompile::ShowError(const QString& message)
+{
+    QMessageBox::critical(this, QStringLiteral("Error"), message);
+}

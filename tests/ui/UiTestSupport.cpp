@@ -1,0 +1,60 @@
+// The application object for all widget tests and the shared test helpers.
+#include "UiTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_ui";
+        static char* argv[] = {name, nullptr};
+        FApplication = new QApplication(argc, argv);
+    }
+    void TearDown() override
+    {
+        delete FApplication;
+        FApplication = nullptr;
+    }
+
+private:
+    QApplication* FApplication = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const kApplication =
+    ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
+
+}  // namespace
+
+TExampleBundle::TExampleBundle()
+{
+    EXPECT_TRUE(FTemp.isValid());
+    FDir = QDir(FTemp.path()).canonicalPath() + u'/';
+    const QString example = QStringLiteral(ZELTO_BUILD_DIR "/share/zelto/Example Models/Logistic/");
+    for (const QString& name : {QStringLiteral("Logistic.zmd"), QStringLiteral("Logistic.mdl")})
+        EXPECT_TRUE(QFile::copy(example + name, FDir + name)) << name.toStdString();
+}
+
+TModalWatcher::TModalWatcher() : FTimer(new QTimer(this))
+{
+    connect(FTimer, &QTimer::timeout, this, [this] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                FTexts << box->text();
+                box->done(QMessageBox::Cancel);
+            }
+        }
+    });
+    FTimer->start(20);
+}
+
+TModalWatcher::~TModalWatcher() = default;
