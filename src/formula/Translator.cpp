@@ -174,6 +174,34 @@ TJavaTranslator::TJavaTranslator() : TTranslator(lngJava) {
   SetTexts(QStringLiteral("F0"), false, {}, {}, QStringLiteral("()"));
 }
 
+namespace {
+
+// Appends a piece, with a blank first where the two would meet as "--" or "++".
+void AppendSeparated(QString& text, const QString& piece) {
+  if (!text.isEmpty() && !piece.isEmpty() && text.back() == piece.front() &&
+      (piece.front() == u'-' || piece.front() == u'+'))
+    text.append(u' ');
+  text.append(piece);
+}
+
+}  // namespace
+
+QString TJavaTranslator::TranslateUnary(const QString& operatorRep, const QString& operand) {
+  const TTranslationEntry& entry = TranslationTable[FindEntry(operatorRep, false)];
+  QString result = entry.Leading;
+  AppendSeparated(result, operand);
+  AppendSeparated(result, entry.Trailing);
+  return result;
+}
+
+QString TJavaTranslator::TranslateBinary(const QString& operand1, const QString& operatorRep,
+                                         const QString& operand2) {
+  const TTranslationEntry& entry = TranslationTable[FindEntry(operatorRep, true)];
+  QString result = entry.Leading;
+  for (const QString* piece : {&operand1, &entry.Between, &operand2, &entry.Trailing}) AppendSeparated(result, *piece);
+  return result;
+}
+
 TIndexTranslator::TIndexTranslator() : TTranslator(lngExpandArr) {
   SetTexts(QStringLiteral("A,"), true, {}, QStringLiteral("_"), {});
   SetTexts(QStringLiteral("An"), true, {}, QStringLiteral("_"), {});

@@ -91,9 +91,14 @@ public:
   TDelphiTranslator();
 };
 
+// C syntax. Where two pieces meet as "--" or "++" (a - -b, - -b), a blank is put between them:
+// written together they would read as the decrement or increment operator.
 class TJavaTranslator : public TTranslator {
 public:
   TJavaTranslator();
+  QString TranslateUnary(const QString& operatorRep, const QString& operand) override;
+  QString TranslateBinary(const QString& operand1, const QString& operatorRep,
+                          const QString& operand2) override;
 };
 
 // Computes index expressions while arrays are expanded: its operands are index values as

@@ -61,6 +61,19 @@ TEST(ParserTranslation, Java) {
   });
 }
 
+// In C syntax "--" and "++" are operators of their own: a blank keeps the signs apart.
+TEST(ParserTranslation, JavaKeepsRepeatedSignsApart) {
+  ExpectTranslations(lngJava, {
+      {lvlFormula, "a - -b", "a- -b"},
+      {lvlFormula, "a + +b", "a+ +b"},
+      {lvlFormula, "- -b", "- -b"},
+      {lvlFormula, "a - +b", "a-+b"},
+      {lvlFormula, "a + -b", "a+-b"},
+      {lvlFormula, "a - (-b)", "a-(-b)"},
+      {lvlValue, "-5", "-5"},
+  });
+}
+
 TEST(ParserTranslation, CheckFormShowsTheGrouping) {
   ExpectTranslations(lngCheck, {
       {lvlFormula, "-x^2", "neg{pwr{x,2}}"},
