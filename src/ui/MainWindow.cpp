@@ -204,8 +204,10 @@ void TfrmMain::OpenModelWindow()
     }
     window->Init(FKern->Model());
     window->SetHelpAvailable(QFileInfo::exists(RootContainer().ModelHelpFilename()));
-    FindChild(tagModelDefinition)->setWindowTitle(window->windowTitle());
-    FindChild(tagModelDefinition)->showMaximized();
+    QMdiSubWindow* child = FindChild(tagModelDefinition);
+    child->setWindowTitle(window->windowTitle());
+    // The model fills the work area; other windows (the check window) open over its lower part.
+    child->setGeometry(QRect(QPoint(0, 0), FMdiArea->viewport()->size()));
     connect(FKern->Model(), &TModel::modelChanged, this, &TfrmMain::UpdateCommands, Qt::UniqueConnection);
 }
 
@@ -320,7 +322,9 @@ bool TfrmMain::CheckModel()
     if (!window) {
         window = new TfrmCheckSyntax;
         QMdiSubWindow* child = AddChild(window, tagCheck);
-        child->resize(700, 380);
+        const QSize area = FMdiArea->viewport()->size();
+        const int height = qMin(380, area.height());
+        child->setGeometry(0, area.height() - height, area.width(), height);
         connect(window, &TfrmCheckSyntax::captionChanged, child, &QWidget::setWindowTitle);
         window->SetSaveExpanded([this](TModel& expanded) { SaveExpandedModel(expanded); });
     }
