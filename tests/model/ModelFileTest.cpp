@@ -288,6 +288,36 @@ TEST_F(ModelFile, DefaultValuedFieldsFollowTheirWriteRules) {
   EXPECT_TRUE(loaded.UsesArrays());  // an indexed component makes the model an array model
 }
 
+// A written file ends after a whole record with every component closed; a file cut short in a
+// record header or inside a component's records must not open with components silently missing.
+TEST_F(ModelFile, AFileCutShortBetweenOrInsideRecordsDoesNotOpen) {
+  TRecordBuilder whole;
+  whole.Str(1, 33, "h").Start(2).Str(2, 1, "x").Str(2, 10, "1").End(2);
+  const QByteArray cutInHeader = whole.Bytes() + QByteArray::fromHex("01000100");
+  TRecordBuilder cutInComponent;
+  cutInComponent.Str(1, 33, "h").Start(2).Str(2, 1, "x").Str(2, 10, "1");
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* cause;
+  } cases[] = {
+      {"header", cutInHeader, "a record header at offset"},
+      {"component", cutInComponent.Bytes(), "the file ends inside the records of component \"x\""},
+  };
+  for (const auto& c : cases) {
+    TModel model;
+    model.MName = "kept";
+    const QString error = LoadBytes(model, c.bytes);
+    EXPECT_TRUE(error.startsWith("Error loading file\r\n")) << c.name;
+    EXPECT_TRUE(error.contains(c.cause)) << c.name << ": " << error.toStdString();
+    EXPECT_EQ(model.MName, "kept") << c.name;
+    EXPECT_EQ(model.StateVars.Count(), 0) << c.name;
+  }
+  TModel model;
+  EXPECT_EQ(LoadBytes(model, whole.Bytes()), "");
+  EXPECT_EQ(model.StateVars.Count(), 1);
+}
+
 TEST_F(ModelFile, ReaderAppliesTheDocumentedRulesToHandMadeRecords) {
   TRecordBuilder records;
   records.Str(1, 33, "h").Str(1, 36, "ignored").Str(1, 62, "no family yet").Str(9, 1, "unknown group");
@@ -305,7 +335,6 @@ TEST_F(ModelFile, ReaderAppliesTheDocumentedRulesToHandMadeRecords) {
   records.Start(8).Str(8, 1, "h").Str(8, 100, "Step Condition").End(8);
   // Components of different groups may interleave.
   records.Start(5).Str(5, 1, "p").Start(6).Str(6, 1, "t").Int(5, 13, 3).End(6).End(5);
-  records.Raw(QByteArray::fromHex("01000100"));  // fewer than 8 bytes left: reading stops
 
   TModel model;
   ASSERT_EQ(LoadBytes(model, records.Bytes()), "");
