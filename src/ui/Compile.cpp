@@ -21,7 +21,7 @@ QString CompilerTypeName(int compilerType)
 {
     switch (compilerType) {
     case 0: return QStringLiteral("Delphi");
-    case 1: return QStringLiteral("Java");  // the C-syntax family of emitters
+    case 1: return QStringLiteral("C++");  // the C-syntax emitter; the shipped template is C++
     default: return QStringLiteral("Other");
     }
 }
