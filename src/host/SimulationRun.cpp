@@ -1,0 +1,251 @@
+// Run control of a simulation window: settings, start, output steps, pause, resume and stop.
+#include "host/SimulationRun.h"
+
+#include "experiment/Experiment.h"
+#include "workspace/Utilities.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+
+namespace {
+const QString kChecksumMessage =
+    QStringLiteral("Checksum of DLL does not match model checksum\r\nPlease recompile the model first");
+const QString kStepSizeQuestion = QStringLiteral(
+    "Smaller step size required for error control\r\nAbort to stop\r\nRetry for continuing once\r\nIgnore to go on");
+const QString kFinishedQuestion =
+    QStringLiteral("Simulation has finished, save experiment definition and simulation data?");
+const QString kStoppedQuestion =
+    QStringLiteral("Simulation stopped, save experiment definition and simulation data?");
+
+// The integer a speed option text gives, else the old value, within the bounds.
+int ClampedInteger(const QString& text, int old, int low, int high) {
+  const int value = IsValidInteger(text) ? ToIntegerDef(text, old) : old;
+  return std::clamp(value, low, high);
+}
+}  // namespace
+
+TSimulationRun::TSimulationRun(TExperiment& experiment, TSimulationFeedback& feedback, TSimulationPrefs prefs)
+    : FExperiment(experiment), FFeedback(feedback), FPrefs(prefs) {}
+
+TSimulationRun::~TSimulationRun() = default;
+
+bool TSimulationRun::Init(const QString& dllFilename) {
+  FSimulator = std::make_unique<TSimulator>(dllFilename, FExperiment.ModelChecksum, FExperiment.VariableNames,
+                                            FPrefs.UnloadDLLSaveMode,
+                                            [this](const QString& text) { FFeedback.ShowError(text); });
+  if (!FSimulator->Ready()) return false;  // the wrapper has shown why
+  if (!FSimulator->ChecksumOK()) {
+    FFeedback.ShowError(kChecksumMessage);
+    return false;
+  }
+  ApplySettings();
+  FShownVariables.clear();
+  FExperiment.FillSimulationVarNames(FShownVariables);
+  return true;
+}
+
+double TSimulationRun::SettingValue(const QString& text, const QString& label, const QString& deflt) {
+  if (IsValidFloat(text)) return ToFloat(text);
+  FFeedback.ShowWarning(label + QStringLiteral(" not entered correctly, set to ") + deflt);
+  return ToFloat(deflt);
+}
+
+void TSimulationRun::ApplySettings() {
+  const TExperiment& e = FExperiment;
+  const double start = SettingValue(e.MStartTime, QStringLiteral("Start time"), QStringLiteral("0"));
+  const double end = e.MTimeSetting == 1
+                         ? SettingValue(e.MEndTime, QStringLiteral("End time"), QStringLiteral("10"))
+                         : start + SettingValue(e.MDuration, QStringLiteral("Duration"), QStringLiteral("10"));
+  double minStep, maxStep, relErr = 1E-3, absErr = 1E-10, iniStep;
+  int iniKind = 3;
+  if (e.MTypeOfTimeStep == 2) {
+    minStep = SettingValue(e.MMinTimeStep, QStringLiteral("Minimum integration step"), QStringLiteral("0.001"));
+    maxStep = SettingValue(e.MMaxTimeStep, QStringLiteral("Maximum integration step"), QStringLiteral("1"));
+    relErr = SettingValue(e.MMaxErrRel, QStringLiteral("Maximum relative error"), QStringLiteral("1E-3"));
+    absErr = SettingValue(e.MMaxErrAbs, QStringLiteral("Maximum absolute error"), QStringLiteral("1E-10"));
+    iniStep = SettingValue(e.MIniTimeStep, QStringLiteral("Initial integration step"), QStringLiteral("1"));
+    iniKind = e.MIniStepType;
+  } else {
+    minStep = maxStep = iniStep =
+        SettingValue(e.MMaxTimeStep, QStringLiteral("Integration step"), QStringLiteral("1"));
+  }
+  const double outInterval = SettingValue(e.OutputInterval, QStringLiteral("Output interval"), QStringLiteral("1"));
+  // nearbyint rounds ties to even in the default rounding mode.
+  const int outSteps =
+      IsValidInteger(e.OutputSteps)
+          ? ToIntegerDef(e.OutputSteps, 1)
+          : int(std::nearbyint(SettingValue(e.OutputSteps, QStringLiteral("Output steps"), QStringLiteral("1"))));
+  FSimulator->SetIntegrationMethod(e.MMethod, maxStep, minStep, relErr, absErr, iniKind, iniStep);
+  FSimulator->SetTimeControl(start, end, e.OutputControlNr, outInterval, outSteps);
+}
+
+void TSimulationRun::StartStop() {
+  if (FFormState != kIdle) {
+    Stop();
+    return;
+  }
+  if (!FSimulator || !FSimulator->Ready()) return;
+  FFeedback.SendCommand(kCmdCommitEdits);
+  const QString problem = FExperiment.CheckExperimentValues(FPrefs.DomainCheck);
+  if (!problem.isEmpty()) {
+    FFeedback.ShowError(problem);
+    return;
+  }
+  FSimState = TSimulator::kCreated;
+  FIgnoringStepsizeWarnings = false;
+  ApplySettings();
+  FShownVariables.clear();
+  FExperiment.FillSimulationVarNames(FShownVariables);
+  FExperiment.RestartExperimentData();
+  const QString error =
+      FSimulator->StartSimulation(FExperiment.ExpStateVars, FExperiment.ExpParameters, FExperiment.ExpTabulars);
+  if (!error.isEmpty()) FFeedback.ShowError(error);
+  FSimState = FSimulator->SimulationStatus();
+  if (FSimState == TSimulator::kRunning) {
+    FFormState = kRunning;
+    FFeedback.StateChanged();
+    ProcessOutputMoment();  // the start state is the first row
+  }
+  FFeedback.StateChanged();
+}
+
+void TSimulationRun::TimerEvent() {
+  if (!TimerWanted()) return;
+  int steps = 0;
+  do {
+    OutputStep();
+    ++steps;
+  } while (TimerWanted() && steps < FAutoInterval);
+}
+
+void TSimulationRun::OutputStep() {
+  if (FSimState == TSimulator::kRunning) FSimulator->NextOutputInterval();
+  ProcessOutputMoment();
+}
+
+void TSimulationRun::ProcessOutputMoment() {
+  FSimState = FSimulator->SimulationStatus();
+  switch (FSimState) {
+    case TSimulator::kNoRun:
+      FFormState = kIdle;
+      break;
+    case TSimulator::kRunning:
+    case TSimulator::kCancelled:
+    case TSimulator::kFinished:
+      StoreOutputRow();
+      break;
+    case TSimulator::kStepTooSmall:
+      StoreOutputRow();
+      if (!FIgnoringStepsizeWarnings) {
+        const auto answer = FFeedback.AskStepSize(kStepSizeQuestion);
+        if (answer == TSimulationFeedback::TStepAnswer::Abort) {
+          FFormState = kIdle;
+        } else {
+          FSimState = TSimulator::kRunning;
+          FFormState = kRunning;
+          if (answer == TSimulationFeedback::TStepAnswer::Ignore) FIgnoringStepsizeWarnings = true;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  if (FSimState == TSimulator::kFinished) FFormState = kIdle;
+  FFeedback.Progress(FSimulator->SimulationProgress(),
+                     QStringLiteral("Current time : ") + TimeText(FSimulator->CurrentTime()));
+  if (FFormState == kIdle) RunEnded();
+}
+
+void TSimulationRun::StoreOutputRow() {
+  TExperimentData& data = *FExperiment.ExperimentData;
+  std::array<double, kMaxColumns> row{};
+  FSimulator->GetOutputVars();
+  for (int c = 0; c < data.Cols && c < kMaxColumns; ++c) {
+    const size_t column = size_t(c);
+    row[column] = column < FExperiment.VariableIndexes.size()
+                      ? FSimulator->CurrentValue(FExperiment.VariableIndexes[column])
+                      : 0.0;
+  }
+  try {
+    data.WriteData(row);
+  } catch (const std::exception& e) {
+    // More outputs than a row holds: the run cannot be stored, so it ends here.
+    FFeedback.ShowError(QString::fromStdString(e.what()));
+    FFormState = kIdle;
+    return;
+  }
+  std::vector<double> shown;
+  shown.reserve(size_t(FShownVariables.size()));
+  for (const QString& name : FShownVariables) shown.push_back(data.StoredValue(name));
+  FFeedback.RowStored(data.StoredValue(QStringLiteral("time")), shown);
+}
+
+void TSimulationRun::RunEnded() {
+  FFeedback.SendCommand(kCmdReread);
+  TExperimentData& data = *FExperiment.ExperimentData;
+  bool save = false;
+  if (data.Changed) {
+    if (FSimState == TSimulator::kFinished) {
+      if (FPrefs.GiveSaveMessage) save = FFeedback.Confirm(kFinishedQuestion);
+    } else if (FPrefs.AskSaveAbort) {
+      save = FFeedback.Confirm(kStoppedQuestion);
+    }
+  }
+  if (save)
+    FFeedback.SendCommand(kCmdSave);
+  else
+    data.Changed = false;
+  FFeedback.StateChanged();
+}
+
+void TSimulationRun::PauseResume() {
+  if (FFormState == kRunning)
+    Pause();
+  else if (FFormState == kPaused)
+    Resume();
+}
+
+void TSimulationRun::Pause() {
+  FFormState = kPaused;
+  FFeedback.StateChanged();
+  FFeedback.SendCommand(kCmdReread);
+}
+
+void TSimulationRun::Resume() {
+  FFormState = kRunning;
+  FFeedback.StateChanged();
+}
+
+void TSimulationRun::Stop() {
+  const int before = FFormState;
+  FFormState = kPaused;  // the timer holds while the dialog is open
+  FFeedback.StateChanged();
+  FFeedback.SendCommand(kCmdReread);
+  const auto answer = FFeedback.AskStop(TimeText(FSimulator->StartTime()), TimeText(FSimulator->CurrentTime()),
+                                        TimeText(FSimulator->EndTime()));
+  if (answer == TSimulationFeedback::TStopAnswer::AbortRun) {
+    FFormState = kIdle;
+    FFeedback.StateChanged();
+  } else if (before == kRunning) {
+    Pause();
+  }
+}
+
+bool TSimulationRun::CloseQuery() {
+  if (FFormState != kIdle) Stop();
+  return FFormState == kIdle;
+}
+
+QString TSimulationRun::SetAutoIntervalText(const QString& text) {
+  FAutoInterval = ClampedInteger(text, FAutoInterval, 1, 1000);
+  return QString::number(FAutoInterval);
+}
+
+QString TSimulationRun::SetTimerIntervalText(const QString& text) {
+  FTimerInterval = ClampedInteger(text, FTimerInterval, 0, 9999);
+  return QString::number(FTimerInterval);
+}
+
+QString TSimulationRun::TimeText(double time) { return QString::number(time, 'f', 0); }
