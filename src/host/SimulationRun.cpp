@@ -138,7 +138,9 @@ void TSimulationRun::ProcessOutputMoment() {
       break;
     case TSimulator::kStepTooSmall:
       StoreOutputRow();
-      if (!FIgnoringStepsizeWarnings) {
+      if (FIgnoringStepsizeWarnings) {
+        FSimState = TSimulator::kRunning;  // ignored: the run goes on without asking
+      } else {
         const auto answer = FFeedback.AskStepSize(kStepSizeQuestion);
         if (answer == TSimulationFeedback::TStepAnswer::Abort) {
           FFormState = kIdle;
