@@ -197,12 +197,6 @@ void TDrivers::ProcessEvent(double t)
   CalculateDerivs(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), rateVar.data());
 }
 
-bool TDrivers::StateEventCrossed() const
-{
-  return HasStateEvents &&
-         Events.CheckStateEvents(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), stVar[0]);
-}
-
 void TDrivers::CopyOutputs(double* values) const
 {
   quenta::CopyOutputs(stVar.data(), auxVar.data(), tabVar.data(), parCon.data(), spVar.data(), values);

@@ -48,8 +48,14 @@ class TDrivers {
   // then the auxiliary section and the rates into the target vectors. The target may be y0 itself.
   void Evaluate(const double* y0, const double* k, double* spIn, double h, double* targetSt, double* targetAux,
                 double* targetTab, double* targetSp, double* targetRate, int32_t phase);
+  TEvaluationContext Context() const { return {parCon.data(), NumSt, HasAuxSection, EndTime}; }
   void ProcessEvent(double t);
-  bool StateEventCrossed() const;
+  // Inline: called after every step, and most models have no state event.
+  bool StateEventCrossed() const
+  {
+    return HasStateEvents &&
+           Events.CheckStateEvents(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), stVar[0]);
+  }
 
   int32_t NumSt = 0;
   bool HasAuxSection = true;  // false when the model has no auxiliary, tabular or special state
@@ -89,50 +95,13 @@ class TDrivers {
   } IntervalStart;
 };
 
-// y[i] += h * k[i] and target[i] := y[i] + h * k[i] for i = 1..n; the vectors do not overlap.
-// Written four elements at a time, which the compiler turns into vector instructions even where it
-// does not vectorize loops of unknown length (-O2).
-inline void AddScaled(double* __restrict y, double h, const double* __restrict k, int32_t n)
-{
-  int32_t i = 1;
-  for (; i + 3 <= n; i += 4) {
-    y[i] += h * k[i];
-    y[i + 1] += h * k[i + 1];
-    y[i + 2] += h * k[i + 2];
-    y[i + 3] += h * k[i + 3];
-  }
-  for (; i <= n; ++i) y[i] += h * k[i];
-}
-
-inline void SetScaled(double* __restrict target, const double* __restrict y, double h, const double* __restrict k,
-                      int32_t n)
-{
-  int32_t i = 1;
-  for (; i + 3 <= n; i += 4) {
-    target[i] = y[i] + h * k[i];
-    target[i + 1] = y[i + 1] + h * k[i + 1];
-    target[i + 2] = y[i + 2] + h * k[i + 2];
-    target[i + 3] = y[i + 3] + h * k[i + 3];
-  }
-  for (; i <= n; ++i) target[i] = y[i] + h * k[i];
-}
-
 // Inline: the steppers call it several times per step.
 inline void TDrivers::Evaluate(const double* y0, const double* k, double* spIn, double h, double* targetSt,
                                double* targetAux, double* targetTab, double* targetSp, double* targetRate,
                                int32_t phase)
 {
-  targetSt[0] = y0[0] + h;
-  if (targetSt == y0)
-    AddScaled(targetSt, h, k, NumSt);
-  else
-    SetScaled(targetSt, y0, h, k, NumSt);
-  spIn[0] = h;
-  // Work vectors carry the time slots too: endtime and deltatime read them.
-  targetAux[0] = EndTime;
-  targetSp[0] = h;
-  if (HasAuxSection) CalculateAuxVars(parCon.data(), targetSt, spIn, targetAux, targetTab, targetSp, phase);
-  CalculateDerivs(parCon.data(), targetSt, targetAux, targetTab, targetSp, targetRate);
+  EvaluateTrial<TLinkedSections>(Context(), y0, k, spIn, h, targetSt, targetAux, targetTab, targetSp, targetRate,
+                                 phase);
 }
 
 }  // namespace quenta

@@ -1,27 +1,10 @@
-// One classical Runge-Kutta step: three look-ahead stages into work vectors, then the evaluation
-// of the new state in the driver's own vectors.
+// One classical Runge-Kutta step. The stages run in the model source (GenRk4Step), where the
+// compiler sees the model's sections and its number of states; the arithmetic is Rk4Stages.
 #include "Rk4fixed.h"
 
 #include "DLLconst.h"
 
 namespace quenta {
-
-namespace {
-// k1[i] := ((2 k2[i] + k1[i]) + 2 k3[i] + k4[i]) / 6 for i = 1..n, four elements at a time.
-void CombineSlopes(double* __restrict k1, const double* __restrict k2, const double* __restrict k3,
-                   const double* __restrict k4, int32_t n)
-{
-  auto combine = [&](int32_t i) { k1[i] = ((2 * k2[i] + k1[i]) + 2 * k3[i] + k4[i]) / 6; };
-  int32_t i = 1;
-  for (; i + 3 <= n; i += 4) {
-    combine(i);
-    combine(i + 1);
-    combine(i + 2);
-    combine(i + 3);
-  }
-  for (; i <= n; ++i) combine(i);
-}
-}  // namespace
 
 TRK4Fixed::TRK4Fixed(double stepSize)
     : TDrivers(stepSize),
@@ -38,17 +21,10 @@ TRK4Fixed::TRK4Fixed(double stepSize)
 int32_t TRK4Fixed::DoStep()
 {
   const double h = NextStep;
-  double* y0 = stVar.data();
-  double* k1 = rateVar.data();
-  double* sp = spVar.data();
-  Evaluate(y0, k1, sp, h / 2, stageSt.data(), stageAux.data(), stageTab.data(), stageSp.data(), k2.data(),
-           phaseIntermediate);
-  Evaluate(y0, k2.data(), sp, h / 2, stageSt.data(), stageAux.data(), stageTab.data(), stageSp.data(), k3.data(),
-           phaseIntermediate);
-  Evaluate(y0, k3.data(), sp, h, stageSt.data(), stageAux.data(), stageTab.data(), stageSp.data(), k4.data(),
-           phaseIntermediate);
-  CombineSlopes(k1, k2.data(), k3.data(), k4.data(), NumSt);
-  Evaluate(y0, k1, sp, h, y0, auxVar.data(), tabVar.data(), sp, k1, phaseNormal);
+  const TRk4Vectors vectors{stVar.data(),   rateVar.data(),  auxVar.data(),   tabVar.data(),
+                            spVar.data(),   stageSt.data(),  stageAux.data(), stageTab.data(),
+                            stageSp.data(), k2.data(),       k3.data(),       k4.data()};
+  GenRk4Step(Context(), vectors, h);
   LastStep = h;
   return StateEventCrossed() ? stepStateEvent : stepNormal;
 }
