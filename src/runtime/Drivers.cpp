@@ -165,6 +165,9 @@ int32_t TDrivers::IntegrationLoop(double target, double limit)
         code = stepNormal;
       }
       result = code;
+      // A step forced at the minimum size that reaches the end still ends the run: otherwise
+      // every further interval would step on past the end time.
+      if (code == stepMinStepForced && EndTime - MinStep / 2 < t) result = stepEndTime;
       going = false;
       continue;
     }

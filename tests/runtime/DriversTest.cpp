@@ -252,6 +252,9 @@ TEST(VariableStep, AStepThatCannotMeetTheBoundAtTheMinimumIsTakenAndReported)
     EXPECT_EQ(t, 0.5);
     EXPECT_EQ(lib.Interval(&t), StatusMinStepForced);  // the caller may go on
     EXPECT_EQ(t, 1.0);
+    EXPECT_EQ(lib.Interval(&t), StatusMinStepForced);
+    EXPECT_EQ(lib.Interval(&t), StatusEndTime);  // forced steps still end at the end time
+    EXPECT_EQ(t, 2.0);
   }
 }
 
