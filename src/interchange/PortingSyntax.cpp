@@ -122,8 +122,8 @@ bool TImportExportSyntax::ReadLine(QString& line) {
   return true;
 }
 
-void TImportExportSyntax::ReportError(const QString& spec) const {
-  throw EZeltoError(QStringLiteral("Line %1 in %2 file: %3").arg(fLineNumber).arg(SyntaxName(), spec));
+void TImportExportSyntax::ReportError(const QString& message) const {
+  throw EZeltoError(QStringLiteral("Line %1 in %2 file: %3").arg(fLineNumber).arg(SyntaxName(), message));
 }
 
 void TImportExportSyntax::ReportWrongTag(const QString& tagS) { ReportError(QStringLiteral("wrong tag %1").arg(tagS)); }

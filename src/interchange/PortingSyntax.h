@@ -60,8 +60,8 @@ public:
   void StartReadingData(const QByteArray& data);
   virtual void FinishReading();
 
-  // Raises EZeltoError "Line <LineNumber> in <SyntaxName> file: <spec>".
-  [[noreturn]] void ReportError(const QString& spec) const;
+  // Raises EZeltoError "Line <LineNumber> in <SyntaxName> file: <message>".
+  [[noreturn]] void ReportError(const QString& message) const;
   // "xml" or "json", as the messages name the file.
   virtual QString SyntaxName() const = 0;
   [[noreturn]] void ReportWrongTag(const QString& tagS);
