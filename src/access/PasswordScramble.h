@@ -3,7 +3,7 @@
 // password. Models written by earlier versions keep their password in the scrambled form: a
 // byte-wise transform through a 256-entry table generated from a seed. That form is still
 // recognised so those models open with their password; it is replaced by a digest the next time
-// the password is set. The seed is a setting ("[Security] PasswordScrambleSeed" in the settings
+// the password is set. Its seed is a setting ("[Security] PasswordScrambleSeed" in the settings
 // file) whose default is the value earlier versions used.
 #pragma once
 
@@ -39,9 +39,9 @@ private:
   std::array<quint8, 256> fTable;
 };
 
-// The process-wide scramble, built once from the seed of the settings file.
+// The process-wide scramble, built once from the scramble seed in the settings file.
 const TPasswordScramble& PasswordScramble();
-// Reads the seed from the settings file (missing key or file: the default) and rebuilds the table.
+// Reads the scramble seed from the settings file (missing key or file: the default) and rebuilds the table.
 void ConfigurePasswordScramble(const QString& iniFilename);
-// Sets the seed directly (tests, tools).
+// Sets the scramble seed directly (tests, tools).
 void SetPasswordScrambleSeed(quint32 seed);

@@ -149,7 +149,7 @@ TEST(PasswordScramble, EarlierScrambledFormsStillVerify) {
   }
   EXPECT_EQ(*scramble.Scramble(QString()), QString());
   EXPECT_FALSE(scramble.Scramble(QString(QChar(0x100))).has_value()) << "a code of 256 or more";
-  // The table depends on the seed, so a different seed reads different files.
+  // The table depends on its seed, so a different seed reads different files.
   const TPasswordScramble other(TPasswordScramble::kDefaultSeed + 1);
   EXPECT_NE(*other.Scramble(QStringLiteral("secret")), *scramble.Scramble(QStringLiteral("secret")));
 }

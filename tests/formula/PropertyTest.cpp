@@ -7,7 +7,7 @@
 //  - a mutated (mostly invalid) formula is accepted exactly when the reference accepts it, a
 //    rejected one reports a position inside the text, and a higher error limit reports the same
 //    first error.
-// The seed is fixed so that a failure repeats.
+// The random generator starts from a fixed value so that a failure repeats.
 #include "FormulaFixture.h"
 
 #include "model/InternalFunctions.h"
