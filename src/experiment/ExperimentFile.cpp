@@ -71,11 +71,7 @@ void CheckRecords(const QByteArray& bytes) {
     if (group == kExpGroupData && item == kItemDataRows && qint64(length) > reader.Size() - reader.Position()) return;
     reader.Skip(length);
   }
-  if (!reader.AtEnd())
-    throw EZeltoError(QStringLiteral("Stream read error: a record header at offset %1 goes past the end of the file "
-                                     "(%2 bytes)")
-                          .arg(reader.Position())
-                          .arg(reader.Size()));
+  reader.ExpectEnd();
 }
 
 // The experiment's variable the file's variable stands for: the entry listed under its component

@@ -168,11 +168,7 @@ void TModel::ReadRecords(TStorageReader& reader) {
   }
   // A written file ends after a whole record and with every component closed; anything else is a
   // file cut short, which must not open as a model with components silently missing.
-  if (!reader.AtEnd())
-    throw EZeltoError(QStringLiteral("Stream read error: a record header at offset %1 goes past the end of the file "
-                                     "(%2 bytes)")
-                          .arg(reader.Position())
-                          .arg(reader.Size()));
+  reader.ExpectEnd();
   for (const std::unique_ptr<TModelComponent>& component : open)
     if (component)
       throw EZeltoError(QStringLiteral("Stream read error: the file ends inside the records of component \"%1\"")

@@ -79,6 +79,14 @@ bool TStorageReader::ReadHeader(uint16_t& group, uint16_t& item, uint32_t& lengt
   return true;
 }
 
+void TStorageReader::ExpectEnd() const {
+  if (!AtEnd())
+    throw EZeltoError(QStringLiteral("Stream read error: a record header at offset %1 goes past the end of the file "
+                                     "(%2 bytes)")
+                          .arg(fPosition)
+                          .arg(fData.size()));
+}
+
 QString TStorageReader::ReadString(uint32_t length) {
   const char* bytes = Take(length);
   if (length <= 1) return QString();

@@ -40,6 +40,8 @@ public:
 
   // Reads the next record header; false (and nothing consumed) when fewer than 8 bytes remain.
   bool ReadHeader(uint16_t& group, uint16_t& item, uint32_t& length);
+  // After ReadHeader returned false: raises EZeltoError when bytes of a cut-off header remain.
+  void ExpectEnd() const;
   // A string value: the count byte is ignored and length - 1 characters are taken, byte b as U+00bb.
   QString ReadString(uint32_t length);
   // An integer value: the first 4 bytes (fewer are zero-extended), any further bytes are skipped.
