@@ -1,6 +1,6 @@
 #include "SvgPlot.h"
 
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <QSaveFile>
 

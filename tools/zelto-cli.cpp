@@ -21,7 +21,7 @@
 #include "model/Model.h"
 #include "model/ModelIndex.h"
 #include "workspace/RootContainer.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include "SvgPlot.h"
 

@@ -1,7 +1,7 @@
 // Scrambled and digested password forms.
 #include "access/PasswordScramble.h"
 
-#include "workspace/IniFile.h"
+#include "util/IniFile.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

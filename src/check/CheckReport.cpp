@@ -1,7 +1,7 @@
 #include "check/CheckReport.h"
 
 #include "model/Model.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <QByteArray>
 #include <QUrl>

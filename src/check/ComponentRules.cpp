@@ -3,7 +3,7 @@
 #include "formula/Transform.h"
 #include "model/Model.h"
 #include "model/ModelIndex.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <cmath>
 #include <functional>

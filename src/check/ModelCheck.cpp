@@ -3,7 +3,7 @@
 #include "formula/Transform.h"
 #include "model/Errors.h"
 #include "model/Model.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <cmath>
 #include <exception>

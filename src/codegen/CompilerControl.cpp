@@ -9,7 +9,7 @@
 #include "model/ModelIndex.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -10,7 +10,7 @@
 // text, error boxes and the log file, and lets the event loop run while the compiler works.
 #pragma once
 
-#include "workspace/IniFile.h"
+#include "util/IniFile.h"
 
 #include <QString>
 

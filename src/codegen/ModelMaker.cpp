@@ -6,7 +6,7 @@
 #include "model/Model.h"
 #include "model/ModelIndex.h"
 #include "workspace/Preferences.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <QFile>
 #include <QSaveFile>

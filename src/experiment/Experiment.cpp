@@ -6,7 +6,7 @@
 #include "experiment/ExperimentContext.h"
 #include "host/LineSplitter.h"
 #include "model/Errors.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <QFile>
 #include <QHash>

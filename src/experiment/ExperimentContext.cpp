@@ -5,8 +5,8 @@
 #include "model/Model.h"
 #include "model/ModelIndex.h"
 #include "model/ModelTypes.h"
-#include "workspace/IniFile.h"
-#include "workspace/Utilities.h"
+#include "util/IniFile.h"
+#include "util/Utilities.h"
 
 #include <QFile>
 #include <QHash>

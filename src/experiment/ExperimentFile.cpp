@@ -6,7 +6,7 @@
 
 #include "model/Errors.h"
 #include "model/Storage.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <QFile>
 #include <QFileInfo>

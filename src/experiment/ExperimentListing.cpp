@@ -3,7 +3,7 @@
 // variables, parameters, tabulars, run options and outputs.
 #include "experiment/Experiment.h"
 
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

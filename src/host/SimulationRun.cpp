@@ -2,7 +2,7 @@
 #include "host/SimulationRun.h"
 
 #include "experiment/Experiment.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 
 #include "experiment/Experiment.h"
 #include "host/TabularData.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <cmath>
 

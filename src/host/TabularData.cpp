@@ -2,7 +2,7 @@
 #include "host/TabularData.h"
 
 #include "host/LineSplitter.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <QFile>
 #include <QStringDecoder>

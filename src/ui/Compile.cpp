@@ -3,7 +3,7 @@
 
 #include "workspace/HelpProvider.h"
 #include "workspace/Preferences.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 #include "ui/DesktopHooks.h"
 
 #include "host/CallDLL.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <QApplication>
 #include <QDesktopServices>

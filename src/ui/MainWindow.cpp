@@ -6,10 +6,10 @@
 #include "ui/Compile.h"
 #include "ui/DefineModel.h"
 #include "workspace/HelpProvider.h"
-#include "workspace/Kernel.h"
+#include "kernel/Kernel.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <QAction>
 #include <QApplication>

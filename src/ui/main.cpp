@@ -4,7 +4,7 @@
 
 #include "ui/DesktopHooks.h"
 #include "ui/MainWindow.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 #include "HelpProvider.h"
 
 #include "RootContainer.h"
-#include "Utilities.h"
+#include "util/Utilities.h"
 
 #include <memory>
 

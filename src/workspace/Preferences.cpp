@@ -1,7 +1,7 @@
 // The preferences and their settings file.
 #include "Preferences.h"
 
-#include "IniFile.h"
+#include "util/IniFile.h"
 
 #include <QFileInfo>
 

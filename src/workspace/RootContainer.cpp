@@ -1,8 +1,8 @@
 // The root container: folders, the bundle file and the two histories.
 #include "RootContainer.h"
 
-#include "IniFile.h"
-#include "Utilities.h"
+#include "util/IniFile.h"
+#include "util/Utilities.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "host/CallDLL.h"
 #include "model/ModelIndex.h"
 #include "runtime/DLLconst.h"
-#include "workspace/IniFile.h"
+#include "util/IniFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

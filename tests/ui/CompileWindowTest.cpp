@@ -3,7 +3,7 @@
 #include "ui/Compile.h"
 
 #include "model/Model.h"
-#include "workspace/Kernel.h"
+#include "kernel/Kernel.h"
 #include "workspace/RootContainer.h"
 
 #include "UiTestSupport.h"

@@ -4,7 +4,7 @@
 #include "model/Model.h"
 #include "ui/CheckSyntax.h"
 #include "ui/DefineModel.h"
-#include "workspace/Kernel.h"
+#include "kernel/Kernel.h"
 #include "workspace/RootContainer.h"
 
 #include "TestHome.h"

@@ -1,7 +1,7 @@
 // The preferences: defaults, reading and writing the settings file, bad settings files.
 #include "workspace/Preferences.h"
 
-#include "workspace/IniFile.h"
+#include "util/IniFile.h"
 
 #include "TestHome.h"
 

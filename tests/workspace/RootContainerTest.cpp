@@ -2,8 +2,8 @@
 #include "workspace/RootContainer.h"
 
 #include "workspace/HelpProvider.h"
-#include "workspace/IniFile.h"
-#include "workspace/Utilities.h"
+#include "util/IniFile.h"
+#include "util/Utilities.h"
 
 #include "TestHome.h"
 

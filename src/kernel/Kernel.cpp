@@ -1,12 +1,12 @@
 // The kernel's model side: the fixed order of steps in which bundles, model files and experiment
 // contexts are opened, saved and closed.
-#include "workspace/Kernel.h"
+#include "kernel/Kernel.h"
 
 #include "experiment/ExperimentContext.h"
 #include "model/Model.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include <QDir>
 #include <QFileInfo>

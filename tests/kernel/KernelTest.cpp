@@ -1,11 +1,11 @@
 // The kernel's model side: opening, saving and closing bundles, with the shipped example model
 // copied into a temporary folder.
-#include "workspace/Kernel.h"
+#include "kernel/Kernel.h"
 
 #include "experiment/ExperimentContext.h"
 #include "model/Model.h"
 #include "workspace/RootContainer.h"
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include "TestHome.h"
 

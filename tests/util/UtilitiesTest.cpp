@@ -1,6 +1,6 @@
 // Shared utilities: number texts under any locale, text tests, HTML, stored choices, file
 // copying and starting programs without a shell.
-#include "workspace/Utilities.h"
+#include "util/Utilities.h"
 
 #include "TestHome.h"
 

@@ -1,5 +1,5 @@
 // INI files: case-insensitive first-match lookup, plain values, order kept, whole-file writes.
-#include "workspace/IniFile.h"
+#include "util/IniFile.h"
 
 #include "TestHome.h"
 
