@@ -3,17 +3,14 @@
 // variables, parameters, tabulars, run options and outputs.
 #include "experiment/Experiment.h"
 
+#include "util/ListingWriter.h"
 #include "util/Utilities.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
-#include <algorithm>
 
 namespace {
-
-const QString kProgram = QStringLiteral("Zelto 1.3.4 (2024-07-25)");
 
 QString NameLine(const TExpVariable& v) { return v.Name + QStringLiteral(" [") + v.UnitStr + u']'; }
 
@@ -71,48 +68,12 @@ QList<std::pair<QString, QString>> RunOptionLines(const TExperiment& e, bool for
   return lines;
 }
 
-// Lines of the text listing, each behind the margin.
-class TTextListing {
-public:
-  explicit TTextListing(int margin) : fMargin(std::clamp(margin, 0, 43), u' ') {}
-  // A text of several lines (a description, say) gets the margin on each of them.
-  void Line(const QString& text = {}) {
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (const QString& line : lines.split(u'\n')) fText += fMargin + line + u'\n';
-  }
-  void Rule() {
-    Line(QString(73, u'_'));
-    Line();
-  }
-  const QString& Text() const { return fText; }
-
-private:
-  QString fMargin;
-  QString fText;
-};
-
-// Rows of the HTML listing.
-class THtmlListing {
-public:
-  explicit THtmlListing(QTextStream& dest) : fDest(dest) {}
-  void Raw(const QString& line) { fDest << line << "\r\n"; }
-  void Row(const QString& label, const QString& value = {}) {
-    Raw(QStringLiteral("<TR><TD WIDTH=110 VALIGN=TOP><A>") + label + QStringLiteral("</A></TD><TD VALIGN=TOP><B>") +
-        HtmlText(value) + QStringLiteral("</B></TD><TR>"));
-  }
-  void Anchor(const QString& text, const QString& target) { Row(HtmlLink(text, target)); }
-
-private:
-  QTextStream& fDest;
-};
-
 }  // namespace
 
 QString TExperiment::PrintListing(const QString& filename, int marginInCharacters) const {
   TTextListing l(marginInCharacters);
   l.Rule();
-  l.Line(kProgram);
+  l.Line(ListingProductLine());
   l.Line(QStringLiteral("Printed: \t") + TimeStamp());
   l.Line(QStringLiteral("MODEL"));
   l.Rule();
@@ -176,12 +137,7 @@ QString TExperiment::PrintListing(const QString& filename, int marginInCharacter
   l.Line(QStringLiteral("Stored output variables:") + JoinedList(OutputNames(*this, false)));
   l.Line(QStringLiteral("Show during simulation:") + JoinedList(OutputNames(*this, true)));
 
-  QSaveFile file(filename);
-  const QByteArray bytes = l.Text().toLatin1();
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return {};
-  const QString cause = file.errorString();
-  file.cancelWriting();
-  return QStringLiteral("Error creating file\r\n") + filename + QStringLiteral("\r\n") + cause;
+  return SaveListingText(l.Text(), filename);
 }
 
 void TExperiment::HTMLListing(QTextStream& dest, const QString& modelBundle) const {
@@ -191,7 +147,7 @@ void TExperiment::HTMLListing(QTextStream& dest, const QString& modelBundle) con
   h.Raw(QStringLiteral("<TABLE BORDER=0 CELLSPACING=0 CELLPADDING=0>"));
 
   h.Row(QStringLiteral("<B>Zelto</B>"));
-  h.Row(QStringLiteral("Zelto version:"), kProgram);
+  h.Row(QStringLiteral("Zelto version:"), ListingProductLine());
   h.Row(QStringLiteral("Ouput created:"), TimeStamp());
   h.Row(QStringLiteral("<BR>"));
 

@@ -1,0 +1,38 @@
+// Search over a model: finds a text in the model's general data and in every field of its
+// components, and gives each match as a hit (type, name, field, the matched text). The search window
+// and zelto-cli show the same hits.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TModel;
+
+// Which fields are tested.
+struct TSearchOptions {
+  bool Name = true;
+  bool Description = true;
+  bool Unit = false;
+  bool Formulas = true;
+  bool Values = false;
+  bool Other = false;
+  bool WholeWordsOnly = false;
+};
+
+struct TSearchHit {
+  QString Type;     // "G" for general data, else the component kind's abbreviation ("St", "CP", ...)
+  QString Name;     // the component's name; empty for general data other than families
+  QString Field;    // the field that matched ("Name", "Formula 2", ...)
+  QString Details;  // the field's text
+  bool operator==(const TSearchHit&) const = default;
+};
+
+// Whether searchText (trimmed) occurs in fieldText, comparing letters A-Z without regard to case.
+// With wholeWordsOnly the first occurrence must not touch a letter, digit or "_" on either side;
+// later occurrences are not looked at. The empty search text matches nothing.
+bool SearchMatches(const QString& fieldText, const QString& searchText, bool wholeWordsOnly);
+
+// Every hit in model order: general data, families, then the components of each kind in the order
+// state variables, auxiliary variables, pseudo constants, constants and parameters, tabulars,
+// auxiliary functions, special states.
+QList<TSearchHit> SearchModel(const TModel& model, const QString& searchText, const TSearchOptions& options);
