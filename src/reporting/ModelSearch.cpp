@@ -1,5 +1,6 @@
 #include "reporting/ModelSearch.h"
 
+#include "experiment/Experiment.h"
 #include "model/Model.h"
 #include "model/ModelComponents.h"
 #include "model/ModelTypes.h"
@@ -178,6 +179,84 @@ QList<TSearchHit> SearchModel(const TModel& model, const QString& searchText, co
   }
   for (TComponentType kind : {tpStateVar, tpAuxVar, tpPseudo, tpConPar, tpTabular, tpAuxFunc, tpSpecStat}) {
     for (int i = 0; i < model.ComponentCount(kind); ++i) s.Component(*model.Component(kind, i));
+  }
+  return s.TakeHits();
+}
+
+QList<TSearchHit> SearchExperimentInputs(const TExperiment& e, const QString& searchText, const TSearchOptions& o) {
+  TSearcher s(searchText, o);
+  const QString g = QStringLiteral("G");
+  s.Test(o.Description, g, {}, QStringLiteral("Model name"), e.ModelName);
+  s.Test(o.Description, g, {}, QStringLiteral("Model version"), e.ModelVersion);
+  s.Test(o.Description, g, {}, QStringLiteral("Model date"), e.ModelDate);
+  s.Test(o.Description, g, {}, QStringLiteral("Description"), e.Description);
+  s.Test(o.Description, g, {}, QStringLiteral("Goal"), e.Goal);
+  s.Test(o.Description, g, {}, QStringLiteral("Remarks"), e.Remarks);
+
+  auto common = [&](const QString& type, const TExpVariable& v) {
+    s.Test(o.Name, type, v.Name, QStringLiteral("Name"), v.Name);
+    s.Test(o.Description, type, v.Name, QStringLiteral("Description"), v.Description);
+    s.Test(o.Unit, type, v.Name, QStringLiteral("Unit"), v.UnitStr);
+  };
+  for (int i = 0; i < e.ExpStateVars.Count(); ++i) {
+    const TExpStateVar& v = *e.ExpStateVars[i];
+    common(QStringLiteral("St"), v);
+    s.Test(o.Values, QStringLiteral("St"), v.Name, QStringLiteral("Default value"), v.DefaultValue);
+    s.Test(o.Values, QStringLiteral("St"), v.Name, QStringLiteral("Value"), v.Value);
+  }
+  for (int i = 0; i < e.ExpParameters.Count(); ++i) {
+    const TExpParameter& p = *e.ExpParameters[i];
+    common(QStringLiteral("CP"), p);
+    s.Test(o.Values, QStringLiteral("CP"), p.Name, QStringLiteral("Default value"), p.DefaultValue);
+    s.Test(o.Values, QStringLiteral("CP"), p.Name, QStringLiteral("Value"), p.Value);
+  }
+  for (int i = 0; i < e.ExpTabulars.Count(); ++i) {
+    const TExpTabular& t = *e.ExpTabulars[i];
+    const QString type = QStringLiteral("T");
+    common(type, t);
+    s.Test(o.Other, type, t.Name, QStringLiteral("Index variable"), t.IndexVar);
+    s.Test(o.Other, type, t.Name, QStringLiteral("Filename"), t.Filename);
+    s.Test(o.Values, type, t.Name, QStringLiteral("Column number"), QString::number(t.ColumnNumber));
+    s.Test(o.Other, type, t.Name, QStringLiteral("Delimiters"), t.Delimiters);
+  }
+
+  const QString r = QStringLiteral("R");
+  s.Test(o.Unit, r, {}, QStringLiteral("Time unit"), e.ModelTimeUnit);
+  s.Test(o.Other, r, {}, QStringLiteral("Type of method"), StepTypeText(e.MTypeOfTimeStep));
+  s.Test(o.Other, r, {}, QStringLiteral("Integr. method"), e.MMethod);
+  if (e.MTypeOfTimeStep == 1) {
+    s.Test(o.Values, r, {}, QStringLiteral("Integr. step"), e.MMaxTimeStep);
+  } else if (e.MTypeOfTimeStep == 2) {
+    s.Test(o.Values, r, {}, QStringLiteral("Min. step"), e.MMinTimeStep);
+    s.Test(o.Values, r, {}, QStringLiteral("Max. step"), e.MMaxTimeStep);
+    s.Test(o.Values, r, {}, QStringLiteral("Max. error (rel)"), e.MMaxErrRel);
+    s.Test(o.Values, r, {}, QStringLiteral("Max. error (abs)"), e.MMaxErrAbs);
+    s.Test(o.Other, r, {}, QStringLiteral("Initial step kind"), IniStepTypeText(e.MIniStepType));
+    if (e.MIniStepType == 3) s.Test(o.Values, r, {}, QStringLiteral("Initial step"), e.MIniTimeStep);
+  }
+  s.Test(o.Values, r, {}, QStringLiteral("Start time"), e.MStartTime);
+  s.Test(o.Other, r, {}, QStringLiteral("End of sim"), TimeSettingText(e.MTimeSetting));
+  if (e.MTimeSetting == 1) s.Test(o.Values, r, {}, QStringLiteral("End time"), e.MEndTime);
+  else s.Test(o.Values, r, {}, QStringLiteral("Duration"), e.MDuration);
+  s.Test(o.Other, r, {}, QStringLiteral("Output control"), OutputControlText(e.OutputControlNr));
+  const int control = e.OutputControlNr;
+  if (control == 1 || control == 4) s.Test(o.Values, r, {}, QStringLiteral("Output steps"), e.OutputSteps);
+  if (control == 2) s.Test(o.Values, r, {}, QStringLiteral("Output interval"), e.OutputInterval);
+  if (control == 3 || control == 4) s.Test(o.Values, r, {}, QStringLiteral("Forced output interval"), e.OutputInterval);
+  return s.TakeHits();
+}
+
+QList<TSearchHit> SearchExperimentOutputs(const TExperiment& e, const QString& searchText, const TSearchOptions& o) {
+  TSearcher s(searchText, o);
+  auto yesNo = [](bool flag) { return flag ? QStringLiteral(" yes ") : QStringLiteral(" no "); };
+  for (int i = 1; i < e.ExpOutput.Count(); ++i) {
+    const TExpOutput& out = *e.ExpOutput[i];
+    const QString type = TypeCodeAbbreviation(out.VariableType);
+    s.Test(o.Name, type, out.Name, QStringLiteral("Name"), out.Name);
+    s.Test(o.Description, type, out.Name, QStringLiteral("Description"), out.Description);
+    s.Test(o.Unit, type, out.Name, QStringLiteral("Unit"), out.UnitStr);
+    s.Test(o.Values, type, out.Name, QStringLiteral("Graph&Table"), yesNo(out.ShowGraphOrTable));
+    s.Test(o.Other, type, out.Name, QStringLiteral("During simulation"), yesNo(out.ShowSimulation));
   }
   return s.TakeHits();
 }

@@ -1,14 +1,16 @@
-// Search over a model: finds a text in the model's general data and in every field of its
-// components, and gives each match as a hit (type, name, field, the matched text). The search window
-// and zelto-cli show the same hits.
+// Search over a model or an experiment: finds a text in the model's general data and in every field
+// of its components, or in an experiment's inputs or output selection, and gives each match as a hit
+// (type, name, field, the matched text). The search window and zelto-cli show the same hits.
 #pragma once
 
 #include <QList>
 #include <QString>
 
+class TExperiment;
 class TModel;
 
-// Which fields are tested.
+// Which fields are tested. In the output search Values stands for "Graph and Table output" and
+// Other for "During simulation"; Formulas is used by the model search only.
 struct TSearchOptions {
   bool Name = true;
   bool Description = true;
@@ -36,3 +38,11 @@ bool SearchMatches(const QString& fieldText, const QString& searchText, bool who
 // state variables, auxiliary variables, pseudo constants, constants and parameters, tabulars,
 // auxiliary functions, special states.
 QList<TSearchHit> SearchModel(const TModel& model, const QString& searchText, const TSearchOptions& options);
+
+// The experiment's inputs in the order general data, initial states, parameters, tabulars, run
+// options (type "R").
+QList<TSearchHit> SearchExperimentInputs(const TExperiment& experiment, const QString& searchText,
+                                         const TSearchOptions& options);
+// The experiment's output selection, every row after the first (time).
+QList<TSearchHit> SearchExperimentOutputs(const TExperiment& experiment, const QString& searchText,
+                                          const TSearchOptions& options);

@@ -1,8 +1,12 @@
 // Search over a model: which fields match, whole words, the order of hits and what they show.
 #include "reporting/ModelSearch.h"
 
+#include "experiment/Experiment.h"
+#include "experiment/ExperimentContext.h"
 #include "model/Model.h"
 #include "model/ModelComponents.h"
+
+#include "TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +84,44 @@ TEST_F(ModelSearchTest, WholeWordsFindOnlyTheWord) {
   QStringList names;
   for (const TSearchHit& h : SearchModel(model, "rate", o)) names << h.Name + "/" + h.Field;
   EXPECT_EQ(names, (QStringList{"rate/Name"}));
+}
+
+}  // namespace
+
+namespace {
+
+class ExperimentSearchTest : public ModelSearchTest {
+protected:
+  ExperimentSearchTest() {
+    auto x = std::make_unique<TStateVariable>();
+    x->Name = "x";
+    x->InitDefault = "1";
+    x->FormulaList.SetFormula(1, "Birthrate*x");
+    model.AddComponent(std::move(x));
+    context.Init(model);
+    context.FindParameter("Birthrate")->Kind = cpAdjustable;  // experiments may set it
+    experiment.Init(context);
+    experiment.Goal = "find the rate";
+  }
+  TExperimentContext context;
+  TExperiment experiment;
+};
+
+TEST_F(ExperimentSearchTest, InputsAndOutputsGiveTheirOwnFields) {
+  TSearchOptions o;
+  o.Values = true;
+  QStringList inputs;
+  for (const TSearchHit& h : SearchExperimentInputs(experiment, "rate", o)) inputs << h.Type + "/" + h.Name + "/" + h.Field;
+  EXPECT_EQ(inputs, (QStringList{"G//Model name", "G//Goal", "CP/Birthrate/Name"}));
+
+  QStringList outputs;
+  TSearchOptions out;
+  out.Values = out.Other = true;
+  for (const TSearchHit& h : SearchExperimentOutputs(experiment, "x", out)) outputs << h.Type + "/" + h.Field;
+  ASSERT_FALSE(outputs.isEmpty());
+  EXPECT_EQ(outputs.first(), "St/Name");
+  for (const TSearchHit& h : SearchExperimentOutputs(experiment, "yes", out))
+    EXPECT_TRUE(h.Field == "Graph&Table" || h.Field == "During simulation") << h.Field.toStdString();
 }
 
 }  // namespace
