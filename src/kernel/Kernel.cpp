@@ -1,7 +1,8 @@
-// The kernel's model side: the fixed order of steps in which bundles, model files and experiment
-// contexts are opened, saved and closed.
+// The kernel: the fixed order of steps in which bundles, model files, experiment contexts and
+// experiments are opened, saved and closed.
 #include "kernel/Kernel.h"
 
+#include "experiment/Experiment.h"
 #include "experiment/ExperimentContext.h"
 #include "model/Model.h"
 #include "workspace/Preferences.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <exception>
 
 namespace {
 
@@ -37,6 +40,7 @@ TKernel::TKernel()
 TKernel::~TKernel()
 {
     CloseModel();
+    CloseExperiment();
     CloseExpContext();
 }
 
@@ -207,4 +211,71 @@ void TKernel::SaveExpContext(QString& errorMessage)
 void TKernel::CloseExpContext()
 {
     FExpContext.reset();
+}
+
+void TKernel::CreateExperiment(QString& errorMessage)
+{
+    errorMessage.clear();
+    if (!FExperiment) FExperiment = std::make_unique<TExperiment>();
+    if (!FExpContext) {
+        QString contextMessage;  // not reported: the missing context is what the caller hears of
+        CreateExpContext(contextMessage);
+    }
+    if (FExpContext) {
+        try {
+            FExperiment->Init(*FExpContext);
+        } catch (const std::exception& e) {
+            errorMessage = QString::fromStdString(e.what());
+        }
+    } else {
+        errorMessage = QStringLiteral("The model has no experiment context");
+    }
+    RootContainer().SetExpName(QString());
+    FExpAsIfNew = true;
+    if (!errorMessage.isEmpty()) CloseExperiment();
+}
+
+void TKernel::LoadExperiment(const QString& Filename, QString& errorMessage)
+{
+    CreateExperiment(errorMessage);
+    if (errorMessage.isEmpty()) {
+        RootContainer().SetExpName(Filename);
+        FExperiment->LoadExperiment(Filename, errorMessage);
+    }
+    FExpAsIfNew = !errorMessage.isEmpty();
+    if (!errorMessage.isEmpty()) {
+        CloseExperiment();
+    } else {
+        RootContainer().AddToExpHistory(Filename);
+    }
+}
+
+void TKernel::SaveExperiment(QString& errorMessage)
+{
+    errorMessage.clear();
+    if (!FExperiment) {
+        errorMessage = QStringLiteral("No experiment to save");
+        return;
+    }
+    TRootContainer& root = RootContainer();
+    if (!root.ExpDir().isEmpty()) QDir().mkpath(root.ExpDir());
+    FExperiment->SaveExperiment(root.expFilename(), errorMessage);
+    FExpAsIfNew = !errorMessage.isEmpty();
+    if (errorMessage.isEmpty()) root.AddToExpHistory(root.expFilename());
+}
+
+void TKernel::CloseExperiment()
+{
+    try {
+        FExperiment.reset();
+    } catch (...) {
+        // Freeing must not stop the close; the field is none either way.
+    }
+    FExperiment.reset();
+    FExpAsIfNew = true;
+}
+
+bool TKernel::ExpDataAvailable() const
+{
+    return FExperiment && FExperiment->ExperimentData && FExperiment->ExperimentData->DataAvailable();
 }

@@ -4,9 +4,10 @@
 // model history. The main window owns one kernel and calls it for every model command; windows
 // only hold references to the kernel's objects.
 //
-// Experiments, privileges and customised models are handled by layers that plug in here: until
-// they do, a bundle opens with every component available and without a customisation, and the
-// experiment operations are absent.
+// The current experiment is independent of the model: it is created from or loaded against the
+// experiment context and survives closing the model until its own close. Privileges and
+// customised models are handled by layers that plug in here: until they do, a bundle opens with
+// every component available and without a customisation.
 #pragma once
 
 #include <QString>
@@ -15,6 +16,7 @@
 #include <memory>
 
 class TModel;
+class TExperiment;
 class TExperimentContext;
 
 class TKernel {
@@ -25,7 +27,7 @@ public:
 
     // Sets "." as the decimal separator of the whole program and loads the settings (LoadIni).
     TKernel();
-    // Closes the model and the context. Does not write the settings file: call SaveIni first.
+    // Closes the model, the experiment and the context. Does not write the settings file: call SaveIni first.
     ~TKernel();
     TKernel(const TKernel&) = delete;
     TKernel& operator=(const TKernel&) = delete;
@@ -34,6 +36,9 @@ public:
     // True while the model has no file of its own: new, or its last load or save failed.
     bool ModelAsIfNew() const { return FModelAsIfNew; }
     TExperimentContext* ExpContext() const { return FExpContext.get(); }
+    TExperiment* Experiment() const { return FExperiment.get(); }
+    // True for a new experiment and after any failed load or save: it has no file of its own.
+    bool ExpAsIfNew() const { return FExpAsIfNew; }
 
     // The preferences and the model history from and to the settings file.
     void LoadIni();
@@ -57,6 +62,20 @@ public:
     void SaveExpContext(QString& errorMessage);
     void CloseExpContext();
 
+    // A new experiment from the context (made first when there is none); an open experiment is
+    // reused. errorMessage is empty on success; without a context (no model, or a model with
+    // arrays) or with a context that names components it does not hold, it says why and no
+    // experiment stays open.
+    void CreateExperiment(QString& errorMessage);
+    // Opens an experiment file against the context. On an error no experiment stays open and the
+    // file does not enter the experiment history.
+    void LoadExperiment(const QString& Filename, QString& errorMessage);
+    // Saves the experiment under the root container's expFilename and adds it to the history.
+    void SaveExperiment(QString& errorMessage);
+    void CloseExperiment();
+    // True when the experiment holds results of a run.
+    bool ExpDataAvailable() const;
+
     // The hook through which the access layer reads a bundle's privileges; none: every component
     // is available.
     void SetPrivilegesLoader(TPrivilegesLoader loader) { FPrivilegesLoader = std::move(loader); }
@@ -69,5 +88,6 @@ private:
     bool FModelAsIfNew = true;
     bool FExpAsIfNew = true;
     std::unique_ptr<TExperimentContext> FExpContext;
+    std::unique_ptr<TExperiment> FExperiment;
     TPrivilegesLoader FPrivilegesLoader;
 };

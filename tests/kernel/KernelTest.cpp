@@ -2,6 +2,7 @@
 // copied into a temporary folder.
 #include "kernel/Kernel.h"
 
+#include "experiment/Experiment.h"
 #include "experiment/ExperimentContext.h"
 #include "model/Model.h"
 #include "workspace/RootContainer.h"
@@ -184,3 +185,86 @@ TEST_F(Kernel, NewModelHasNoFileAndClosingForgetsTheBundle)
 }
 
 }  // namespace
+
+// ---- The experiment side ----
+
+TEST_F(Kernel, NewExperimentFollowsTheContextAndSurvivesClosingTheModel)
+{
+    QString error;
+    FKernel.LoadZMD(Bundle(), error);
+    ASSERT_EQ(error, QString());
+    FKernel.CreateExperiment(error);
+    ASSERT_EQ(error, QString());
+    ASSERT_NE(FKernel.Experiment(), nullptr);
+    EXPECT_TRUE(FKernel.ExpAsIfNew());
+    EXPECT_FALSE(FKernel.ExpDataAvailable());
+    EXPECT_EQ(FKernel.Experiment()->MMethod, FKernel.ExpContext()->DefIntegrationMethod());
+    EXPECT_NE(FKernel.Experiment()->ExpStateVars.Find(QStringLiteral("N")), nullptr);
+    EXPECT_EQ(RootContainer().expFilename(), QString());
+
+    FKernel.CloseModel();
+    EXPECT_NE(FKernel.Experiment(), nullptr);
+    FKernel.CloseExperiment();
+    EXPECT_EQ(FKernel.Experiment(), nullptr);
+    EXPECT_FALSE(FKernel.ExpDataAvailable());
+}
+
+TEST_F(Kernel, SavedExperimentReopensWithItsValuesAndEntersTheHistory)
+{
+    QString error;
+    FKernel.LoadZMD(Bundle(), error);
+    ASSERT_EQ(error, QString());
+    FKernel.CreateExperiment(error);
+    ASSERT_EQ(error, QString());
+    TExpStateVar* n = FKernel.Experiment()->ExpStateVars.Find(QStringLiteral("N"));
+    ASSERT_NE(n, nullptr);
+    n->Value = QStringLiteral("25");
+    const QString file = FDir + QStringLiteral("runs/first.exp");
+    RootContainer().SetExpName(file);
+
+    FKernel.SaveExperiment(error);
+    ASSERT_EQ(error, QString());
+    EXPECT_FALSE(FKernel.ExpAsIfNew());
+    EXPECT_TRUE(QFileInfo::exists(file));  // the experiment folder was made
+    EXPECT_EQ(RootContainer().ExpHistory(0), QStringLiteral("runs/first.exp"));
+
+    FKernel.CloseExperiment();
+    FKernel.LoadExperiment(file, error);
+    ASSERT_EQ(error, QString());
+    EXPECT_FALSE(FKernel.ExpAsIfNew());
+    EXPECT_EQ(FKernel.Experiment()->ExpStateVars.Find(QStringLiteral("N"))->Value, QStringLiteral("25"));
+    EXPECT_EQ(RootContainer().expFilename(), file);
+}
+
+TEST_F(Kernel, FailedExperimentLoadLeavesNoExperimentAndNoHistoryEntry)
+{
+    QString error;
+    FKernel.LoadZMD(Bundle(), error);
+    ASSERT_EQ(error, QString());
+    const QString damaged = FDir + QStringLiteral("damaged.exp");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an experiment file at all");
+    file.close();
+    const int before = RootContainer().ExpHistoryCount();
+
+    FKernel.LoadExperiment(damaged, error);
+    EXPECT_NE(error, QString());
+    EXPECT_EQ(FKernel.Experiment(), nullptr);
+    EXPECT_TRUE(FKernel.ExpAsIfNew());
+    EXPECT_EQ(RootContainer().ExpHistoryCount(), before);
+
+    FKernel.LoadExperiment(FDir + QStringLiteral("missing.exp"), error);
+    EXPECT_NE(error, QString());
+    EXPECT_EQ(FKernel.Experiment(), nullptr);
+}
+
+TEST_F(Kernel, NoExperimentWithoutAContextAndNothingToSave)
+{
+    QString error;
+    FKernel.SaveExperiment(error);
+    EXPECT_EQ(error, QStringLiteral("No experiment to save"));
+    FKernel.CreateExperiment(error);  // no model open: no context can be made
+    EXPECT_EQ(error, QStringLiteral("The model has no experiment context"));
+    EXPECT_EQ(FKernel.Experiment(), nullptr);
+}
