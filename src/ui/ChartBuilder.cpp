@@ -1,0 +1,162 @@
+// Line charts of stored outputs with QCustomPlot, and saving them as pictures.
+#include "ui/ChartBuilder.h"
+
+#include "experiment/Experiment.h"
+#include "host/ExperimentExport.h"
+
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <qcustomplot.h>
+
+#include <cmath>
+
+namespace {
+// Colours that stay apart on screen and on paper, in the order the lines take them.
+const QColor kColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), QColor(0x2c, 0xa0, 0x2c),
+                           QColor(0xff, 0x7f, 0x0e), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                           QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f)};
+
+// The distinct units of the series on one axis, as its title.
+QString AxisTitle(const TChartSpec& spec, bool right) {
+  QStringList units, names;
+  for (const TChartSeries& s : spec.Series) {
+    if (s.RightAxis != right) continue;
+    names << s.Name;
+    if (!s.Unit.isEmpty() && !units.contains(s.Unit)) units << s.Unit;
+  }
+  if (names.isEmpty()) return QString();
+  const QString what = names.size() == 1 ? names.first() : QStringLiteral("value");
+  return units.isEmpty() ? what : what + QStringLiteral(" [") + units.join(QStringLiteral(", ")) + u']';
+}
+
+QString Extension(const QString& filename) { return QFileInfo(filename).suffix().toLower(); }
+
+QString SaveFailure(const QString& filename, const QString& reason) {
+  return QStringLiteral("Error saving file\r\n") + filename + QStringLiteral("\r\n") + reason;
+}
+
+// Draws the plot with vector output on a painter device of width x height units.
+bool PaintVector(QCustomPlot& plot, QPaintDevice& device, int width, int height) {
+  QCPPainter painter;
+  if (!painter.begin(&device)) return false;
+  painter.setMode(QCPPainter::pmVectorized);
+  painter.setMode(QCPPainter::pmNoCaching);
+  plot.toPainter(&painter, width, height);
+  return painter.end();
+}
+}  // namespace
+
+QString ChartLabel(const QString& name, const QString& unit) {
+  return unit.isEmpty() ? name : name + QStringLiteral(" [") + unit + u']';
+}
+
+void BuildChart(QCustomPlot& plot, const TChartSpec& spec) {
+  plot.clearGraphs();
+  plot.clearPlottables();
+  plot.plotLayout()->clear();
+  plot.plotLayout()->addElement(0, 0, new QCPAxisRect(&plot));
+  QCPAxisRect* rect = plot.axisRect();
+  plot.legend = new QCPLegend;
+  rect->insetLayout()->addElement(plot.legend, Qt::AlignTop | Qt::AlignRight);
+  plot.legend->setLayer(QStringLiteral("legend"));
+  plot.setAutoAddPlottableToLegend(true);
+  plot.xAxis = rect->axis(QCPAxis::atBottom);
+  plot.yAxis = rect->axis(QCPAxis::atLeft);
+  plot.xAxis2 = rect->axis(QCPAxis::atTop);
+  plot.yAxis2 = rect->axis(QCPAxis::atRight);
+  if (!spec.Title.isEmpty()) {
+    plot.plotLayout()->insertRow(0);
+    plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, spec.Title, QFont(QString(), 12, QFont::Bold)));
+  }
+
+  bool anyRight = false;
+  for (int i = 0; i < spec.Series.size(); ++i) {
+    const TChartSeries& s = spec.Series[i];
+    anyRight = anyRight || s.RightAxis;
+    QCPGraph* graph = plot.addGraph(plot.xAxis, s.RightAxis ? plot.yAxis2 : plot.yAxis);
+    graph->setName(ChartLabel(s.Name, s.Unit));
+    graph->setPen(QPen(kColours[i % int(std::size(kColours))], 1.6));
+    graph->setData(s.X, s.Y, true);
+  }
+  plot.xAxis->setLabel(ChartLabel(spec.XName, spec.XUnit));
+  plot.yAxis->setLabel(AxisTitle(spec, false));
+  plot.yAxis2->setVisible(anyRight);
+  plot.yAxis2->setLabel(AxisTitle(spec, true));
+  plot.legend->setVisible(!spec.Series.isEmpty());
+  plot.legend->setBrush(QColor(255, 255, 255, 220));
+  plot.rescaleAxes();
+  // A little room above and below, so that lines do not run along the frame.
+  for (QCPAxis* axis : {plot.yAxis, plot.yAxis2}) {
+    const QCPRange range = axis->range();
+    const double margin = range.size() > 0 ? range.size() * 0.03 : std::max(1.0, std::abs(range.lower) * 0.1);
+    axis->setRange(range.lower - margin, range.upper + margin);
+  }
+}
+
+void AddRun(TChartSpec& spec, const TExperiment& experiment, const QStringList& outputs, const QString& runLabel) {
+  const TRawDataHeadings headings = ExperimentDataHeadings(experiment);
+  const int timeColumn = int(headings.Names.indexOf(QStringLiteral("time")));
+  if (timeColumn < 0) return;
+  const int rows = experiment.ExperimentData ? experiment.ExperimentData->Rows() : 0;
+  QVector<double> times(rows);
+  for (int r = 0; r < rows; ++r) times[r] = StoredExperimentValue(experiment, r, timeColumn);
+  for (const QString& name : outputs) {
+    const int column = int(headings.Names.indexOf(name));
+    if (column < 0) continue;
+    TChartSeries s;
+    s.Name = runLabel.isEmpty() ? name : name + QStringLiteral(" (") + runLabel + u')';
+    s.Unit = headings.Units.value(column);
+    s.X = times;
+    s.Y.resize(rows);
+    for (int r = 0; r < rows; ++r) s.Y[r] = StoredExperimentValue(experiment, r, column);
+    spec.Series << s;
+  }
+}
+
+TChartSpec ExperimentChart(const TExperiment& experiment, const QStringList& outputs, const QString& runLabel) {
+  TChartSpec spec;
+  spec.Title = experiment.ModelName;
+  spec.XName = QStringLiteral("time");
+  spec.XUnit = experiment.ModelTimeUnit;
+  AddRun(spec, experiment, outputs, runLabel);
+  return spec;
+}
+
+bool IsChartFileName(const QString& filename) {
+  const QString ext = Extension(filename);
+  return ext == QLatin1String("png") || ext == QLatin1String("svg") || ext == QLatin1String("pdf");
+}
+
+QString SaveChart(QCustomPlot& plot, const QString& filename, int width, int height) {
+  const QString ext = Extension(filename);
+  if (!IsChartFileName(filename))
+    return SaveFailure(filename, QStringLiteral("A chart is saved as .png, .svg or .pdf"));
+  QSaveFile file(filename);
+  if (!file.open(QIODevice::WriteOnly)) return SaveFailure(filename, file.errorString());
+  bool written = false;
+  if (ext == QLatin1String("png")) {
+    written = plot.toPixmap(width, height).save(&file, "PNG");
+  } else if (ext == QLatin1String("svg")) {
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(QSize(width, height));
+    svg.setViewBox(QRect(0, 0, width, height));
+    svg.setTitle(plot.objectName());
+    written = PaintVector(plot, svg, width, height);
+  } else {
+    QPdfWriter pdf(&file);
+    pdf.setResolution(72);  // one unit is one point: the chart keeps its size on the page
+    pdf.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Point));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    written = PaintVector(plot, pdf, width, height);
+  }
+  if (!written) {
+    const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("The picture could not be drawn");
+    file.cancelWriting();
+    return SaveFailure(filename, reason);
+  }
+  if (!file.commit()) return SaveFailure(filename, file.errorString());
+  return QString();
+}

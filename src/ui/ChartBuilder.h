@@ -1,0 +1,50 @@
+// Line charts of stored outputs, shared by the desktop program's graph windows and zelto-cli:
+// builds a QCustomPlot chart of chosen outputs of one or more runs, with axis titles that carry
+// the units and a legend that names each output with its unit, and saves it as PNG, SVG or PDF.
+// The chart draws what it is given; choosing the outputs and reading their values is the
+// caller's part (an experiment's stored rows, a graph window's selection).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QCustomPlot;
+class TExperiment;
+
+// One line of the chart.
+struct TChartSeries {
+  QString Name;
+  QString Unit;
+  QVector<double> X;
+  QVector<double> Y;
+  bool RightAxis = false;  // drawn against the right value axis
+};
+
+struct TChartSpec {
+  QString Title;
+  QString XName;  // "time"
+  QString XUnit;
+  QVector<TChartSeries> Series;
+};
+
+// "name [unit]", or the name alone when there is no unit.
+QString ChartLabel(const QString& name, const QString& unit);
+
+// Clears the plot and draws the spec: one line graph per series in a distinct colour, the
+// horizontal axis titled with XName and XUnit, each value axis titled with the units of its
+// series, a legend, and the ranges fitted to the data.
+void BuildChart(QCustomPlot& plot, const TChartSpec& spec);
+
+// The series of the named outputs over time from the experiment's stored rows; runLabel, when
+// given, is added to each name (" (runLabel)") so that runs can share a chart. Names the
+// experiment does not store are left out.
+TChartSpec ExperimentChart(const TExperiment& experiment, const QStringList& outputs, const QString& runLabel = {});
+// Adds the series of a further run to a spec.
+void AddRun(TChartSpec& spec, const TExperiment& experiment, const QStringList& outputs, const QString& runLabel);
+
+// The file types SaveChart writes, by extension.
+bool IsChartFileName(const QString& filename);
+// Renders the plot at width x height and writes it whole or not at all, as PNG, SVG or PDF by
+// the file's extension. Returns the error text, empty on success.
+[[nodiscard]] QString SaveChart(QCustomPlot& plot, const QString& filename, int width = 900, int height = 600);
