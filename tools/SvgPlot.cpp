@@ -1,8 +1,7 @@
 #include "SvgPlot.h"
 
 #include "util/Utilities.h"
-
-#include <QSaveFile>
+#include "util/WholeFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,8 +105,6 @@ QString WriteSvgPlot(const QString& fileName, const QString& title, const QStrin
   }
   svg += QStringLiteral("</svg>\n");
 
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("Cannot write ") + fileName;
-  file.write(svg.toUtf8());
-  return file.commit() ? QString() : QStringLiteral("Cannot write ") + fileName;
+  const QString error = WriteWholeFile(fileName, svg.toUtf8());
+  return error.isEmpty() ? QString() : QStringLiteral("Cannot write ") + fileName + QStringLiteral(": ") + error;
 }

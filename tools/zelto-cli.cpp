@@ -22,13 +22,13 @@
 #include "model/ModelIndex.h"
 #include "workspace/RootContainer.h"
 #include "util/Utilities.h"
+#include "util/WholeFile.h"
 
 #include "SvgPlot.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -146,16 +146,14 @@ bool ModelFiles(const QString& name, QString& modelFile, QString& libraryFile, Q
 
 // Writes the rows as CSV: a header with the output names, then one line per output moment.
 QString WriteCsv(const QString& fileName, const QStringList& header, const std::vector<std::vector<double>>& rows) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("Cannot write ") + fileName;
   QByteArray text = header.join(QLatin1Char(',')).toUtf8() + "\n";
   for (const std::vector<double>& row : rows) {
     QStringList cells;
     for (double value : row) cells << QString::number(value, 'g', 15);
     text += cells.join(QLatin1Char(',')).toUtf8() + "\n";
   }
-  file.write(text);
-  return file.commit() ? QString() : QStringLiteral("Cannot write ") + fileName;
+  const QString error = WriteWholeFile(fileName, text);
+  return error.isEmpty() ? QString() : QStringLiteral("Cannot write ") + fileName + QStringLiteral(": ") + error;
 }
 
 struct TRunOptions {

@@ -3,10 +3,10 @@
 
 #include "model/ModelIndex.h"
 #include "model/ModelTypes.h"
+#include "util/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 #include <vector>
@@ -238,9 +238,8 @@ QString TPrivileges::Save(const QString& someFilename) const {
     }
   }
 
-  QSaveFile file(someFilename);
-  if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
-    return FileError("Error saving file", someFilename, file.errorString());
+  const QString error = WriteWholeFile(someFilename, out);
+  if (!error.isEmpty()) return FileError("Error saving file", someFilename, error);
   return QString();
 }
 

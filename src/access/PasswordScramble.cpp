@@ -133,7 +133,7 @@ void SetPasswordScrambleSeed(quint32 seed) { Instance() = std::make_unique<TPass
 
 void ConfigurePasswordScramble(const QString& iniFilename) {
   TIniFile ini(iniFilename);
-  ini.Load();
+  static_cast<void>(ini.Load());  // without a readable settings file the default seed applies
   const QString text = ini.ReadString(QStringLiteral("Security"), QStringLiteral("PasswordScrambleSeed"));
   bool ok = false;
   const quint32 seed = text.trimmed().toUInt(&ok, 0);

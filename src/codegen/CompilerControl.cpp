@@ -10,12 +10,12 @@
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
 #include "util/Utilities.h"
+#include "util/WholeFile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -78,7 +78,7 @@ void TCompilerController::Init(TCompileFeedback* feedback, QString& errorMessage
   FTemplateDirectory = AddBackslash(ExpandFileName(FSettings.TemplateDirectory));
   FModelDirectory = AddBackslash(FSettings.ModelDirectory);
   FGenIniFile = std::make_unique<TIniFile>(FTemplateDirectory + QStringLiteral("TemplateDefs.txt"));
-  FGenIniFile->Load();
+  static_cast<void>(FGenIniFile->Load());  // a missing or unreadable file shows as missing definitions below
   FLogFilename = Definition(QStringLiteral("LOGFILE"));
   if (!QFileInfo(FCompilerExe).isDir())
     errorMessage = QStringLiteral("Compiler not found [") + FCompilerExe + QStringLiteral("]");
@@ -226,8 +226,7 @@ bool TCompilerController::WriteScript(QString& errorMessage) {
   const QString commandLine = QStringLiteral("%1 %2 > %3 2>&1")
                                   .arg(ShellQuote(FCompilerExe + command), project, ShellQuote(FLogFilename));
   QFile input(FTemplateDirectory + batFile);
-  QSaveFile output(FModelDirectory + batFile);
-  if (!input.open(QIODevice::ReadOnly | QIODevice::Text) || !output.open(QIODevice::WriteOnly)) {
+  if (!input.open(QIODevice::ReadOnly | QIODevice::Text)) {
     errorMessage = QStringLiteral("Error generating compilation script");
     return false;
   }
@@ -238,7 +237,7 @@ bool TCompilerController::WriteScript(QString& errorMessage) {
     if (IsCompilerMarker(line)) text += commandLine.toUtf8() + "\n\n";
     text += line.toUtf8() + '\n';
   }
-  if (input.error() != QFile::NoError || output.write(text) != text.size() || !output.commit()) {
+  if (input.error() != QFile::NoError || !WriteWholeFile(FModelDirectory + batFile, text).isEmpty()) {
     errorMessage = QStringLiteral("Error generating compilation script");
     return false;
   }

@@ -7,9 +7,9 @@
 #include "model/ModelIndex.h"
 #include "workspace/Preferences.h"
 #include "util/Utilities.h"
+#include "util/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -116,14 +116,9 @@ void TModelMaker::CreateSourceFile(const QString& templateFile, const QString& t
   }
   const QStringList lines = GenerateLines(templateLines, errorMessage);
   if (!errorMessage.isEmpty()) return;
-  QSaveFile output(targetFile);
-  if (!output.open(QIODevice::WriteOnly)) {
-    errorMessage = kGenerateError;
-    return;
-  }
   QByteArray text;
   for (const QString& line : lines) text += line.toUtf8() + '\n';
-  if (output.write(text) != text.size() || !output.commit()) errorMessage = kGenerateError;
+  if (!WriteWholeFile(targetFile, text).isEmpty()) errorMessage = kGenerateError;
 }
 
 QStringList TModelMaker::GenerateLines(const QStringList& templateLines, QString& errorMessage) {

@@ -7,10 +7,11 @@
 #include "model/Errors.h"
 #include "model/Storage.h"
 #include "util/Utilities.h"
+#include "util/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <limits>
 
@@ -357,15 +358,15 @@ void TExperiment::LoadExperiment(const QString& someFilename, QString& errorMess
 void TExperiment::SaveExperiment(const QString& filename, QString& errorMessage) {
   errorMessage.clear();
   ZeltoExeVersion = QString::fromLatin1(kZeltoExeVersion);
-  QSaveFile file(filename);
   try {
-    if (!file.open(QIODevice::WriteOnly)) throw EZeltoError(file.errorString());
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     SaveToStream(file);
-    if (!file.commit()) throw EZeltoError(file.errorString());
+    const QString error = WriteWholeFile(filename, file.data());
+    if (!error.isEmpty()) throw EZeltoError(error);
     Changed = false;
     ExperimentData->Changed = false;
   } catch (const std::exception& error) {
-    file.cancelWriting();
     errorMessage = QStringLiteral("Error saving file\r\n") + filename + QStringLiteral("\r\n") + ExceptionText(error);
   }
 }

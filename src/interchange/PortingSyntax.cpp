@@ -5,10 +5,10 @@
 #include "interchange/PortingSyntaxJson.h"
 #include "interchange/PortingSyntaxXml.h"
 #include "model/Errors.h"
+#include "util/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 const QString kStartOfFileToken = QStringLiteral("start of file") + QChar(0);
@@ -20,32 +20,25 @@ TImportExportSyntax::TImportExportSyntax(bool includeDefault) : InclDflt(include
   OpenTags.append(QString());
 }
 
-// An unfinished output file is discarded by QSaveFile, so an old file of that name stays intact.
+// The output is built in memory and written whole at the end, so an old file of that name stays
+// intact when the export fails.
 TImportExportSyntax::~TImportExportSyntax() = default;
 
 void TImportExportSyntax::StartWriting(const QString& filename) {
   fWritten.clear();
   NestingLevel = 0;
   OpenTags = QStringList{QString()};
-  fOutFile.reset();
-  fOutFileOpen = false;
   fOutFileName = filename;
-  if (filename.isEmpty()) return;
-  fOutFile = std::make_unique<QSaveFile>(filename);
-  if (!fOutFile->open(QIODevice::WriteOnly))
-    throw EZeltoError(QStringLiteral("Error saving file\r\n") + filename + QStringLiteral("\r\n") +
-                      fOutFile->errorString());
-  fOutFileOpen = true;
+  fOutFileOpen = !filename.isEmpty();
 }
 
 void TImportExportSyntax::FinishWriting() {
   if (NestingLevel != 0) PopTag(QStringLiteral("endofdata"));
   if (!fOutFileOpen) return;
   fOutFileOpen = false;
-  const QByteArray bytes = fWritten.toUtf8();
-  if (fOutFile->write(bytes) != bytes.size() || !fOutFile->commit())
-    throw EZeltoError(QStringLiteral("Error saving file\r\n") + fOutFileName + QStringLiteral("\r\n") +
-                      fOutFile->errorString());
+  const QString error = WriteWholeFile(fOutFileName, fWritten.toUtf8());
+  if (!error.isEmpty())
+    throw EZeltoError(QStringLiteral("Error saving file\r\n") + fOutFileName + QStringLiteral("\r\n") + error);
 }
 
 void TImportExportSyntax::Write(const QString& text) { fWritten += text; }

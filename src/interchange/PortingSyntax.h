@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-class QSaveFile;
 
 // The token texts no file content can produce; in messages they end at the NUL.
 extern const QString kStartOfFileToken;
@@ -116,7 +115,6 @@ protected:
   QString fCurrToken;
 
 private:
-  std::unique_ptr<QSaveFile> fOutFile;
   QString fOutFileName;
   bool fOutFileOpen = false;
   QString fWritten;

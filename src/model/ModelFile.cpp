@@ -5,11 +5,12 @@
 
 #include "model/Errors.h"
 #include "model/Storage.h"
+#include "util/WholeFile.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 
@@ -34,8 +35,8 @@ void TModel::SaveModel(const QString& fileName, QString& errorMessage) {
   errorMessage.clear();
   ZeltoVersion = kThisVersion;
   try {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) throw EZeltoError(file.errorString());
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     TStorageWriter writer(&file);
 
     SaveDate = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd (HH:mm:ss)"));
@@ -60,7 +61,8 @@ void TModel::SaveModel(const QString& fileName, QString& errorMessage) {
       const TComponentType kind = KindOfGroup(group);
       for (int i = 0; i < ComponentCount(kind); ++i) Component(kind, i)->SaveToStream(writer, group);
     }
-    if (!file.commit()) throw EZeltoError(file.errorString());
+    const QString error = WriteWholeFile(fileName, file.data());
+    if (!error.isEmpty()) throw EZeltoError(error);
   } catch (const EZeltoError& error) {
     errorMessage = QStringLiteral("Error saving file\r\n") + fileName + QStringLiteral("\r\n") + error.Message();
     return;

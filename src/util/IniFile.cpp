@@ -2,9 +2,9 @@
 #include "IniFile.h"
 
 #include "Utilities.h"
+#include "WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringConverter>
 
 #include <algorithm>
@@ -95,27 +95,16 @@ QString TIniFile::ToText() const
     QString text;
     for (const TSection& section : FSections) {
         if (section.HasHeader)
-            text += u'[' + section.Name + QStringLiteral("]\n");
+            text += u'[' + section.Name + u']' + FLineBreak;
         for (const TLine& line : section.Lines)
-            text += (line.IsEntry ? line.Key + u'=' + line.Value : line.Raw) + u'\n';
+            text += (line.IsEntry ? line.Key + u'=' + line.Value : line.Raw) + FLineBreak;
     }
     return text;
 }
 
 QString TIniFile::Save() const
 {
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = ToText().toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return QString();
+    return WriteWholeFile(FFileName, ToText().toUtf8());
 }
 
 void TIniFile::Clear()

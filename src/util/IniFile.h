@@ -25,15 +25,18 @@ public:
 
     // Reads the file. On any result other than Ok the content is empty; ErrorString() then says
     // why (the operating system's text for Unreadable).
-    TLoadResult Load();
+    [[nodiscard]] TLoadResult Load();
     // Reads INI text from memory.
     void Parse(const QString& text);
     const QString& ErrorString() const { return FErrorString; }
 
-    // Writes the whole content through a temporary file renamed over the target. Returns the
-    // error text, empty on success. The folder must exist.
-    QString Save() const;
+    // Writes the whole content through the whole-file writer: on any failure the previous file
+    // stays as it was. Returns the error text, empty on success. The folder must exist.
+    [[nodiscard]] QString Save() const;
+    // The content as text, each line ended by the line break ("\n" unless set otherwise; files
+    // whose format has CR LF set "\r\n").
     QString ToText() const;
+    void setLineBreak(const QString& lineBreak) { FLineBreak = lineBreak; }
 
     QStringList Sections() const;
     bool SectionExists(const QString& section) const;
@@ -86,5 +89,6 @@ private:
 
     QString FFileName;
     QString FErrorString;
+    QString FLineBreak = QStringLiteral("\n");
     std::vector<TSection> FSections;
 };

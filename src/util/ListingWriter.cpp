@@ -1,8 +1,8 @@
 #include "util/ListingWriter.h"
 
 #include "util/Utilities.h"
+#include "util/WholeFile.h"
 
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -29,11 +29,8 @@ void TTextListing::HeadingBlock(const QString& heading) {
 }
 
 QString SaveListingText(const QString& text, const QString& fileName) {
-  QSaveFile file(fileName);
-  const QByteArray bytes = text.toUtf8();
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return {};
-  const QString cause = file.errorString();
-  file.cancelWriting();
+  const QString cause = WriteWholeFile(fileName, text.toUtf8());
+  if (cause.isEmpty()) return {};
   return QStringLiteral("Error creating file\r\n") + fileName + QStringLiteral("\r\n") + cause;
 }
 

@@ -1,12 +1,13 @@
 // Shared utilities: numbers, texts, HTML, stored choices, files and processes.
 #include "Utilities.h"
 
+#include "WholeFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QUrl>
 #include <QtDebug>
 
@@ -453,30 +454,19 @@ QString MapNetworkShare(const QString& folder)
 
 namespace {
 
-// Copies one file through a temporary file renamed over the target. Returns the reason of a
+// Copies one file, read whole, through the whole-file writer. Returns the reason of a
 // failure, empty on success.
 QString CopyOneFile(const QString& source, const QString& target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 16);
-        if (in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return in.errorString();
-        }
-        if (out.write(chunk) != chunk.size()) {
-            const QString error = out.errorString();
-            out.cancelWriting();
-            return error;
-        }
-    }
-    if (!out.commit())
-        return out.errorString();
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return in.errorString();
+    const QString error = WriteWholeFile(target, bytes);
+    if (!error.isEmpty())
+        return error;
     QFile::setPermissions(target, in.permissions());
     return QString();
 }

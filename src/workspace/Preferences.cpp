@@ -67,7 +67,7 @@ const std::vector<TPreferencesImpl::TKey>& TPreferencesImpl::Keys()
 QString TPreferencesImpl::LoadIni(const QString& iniFilename, const QString& dfltTemplate)
 {
     TIniFile ini(iniFilename);
-    ini.Load();  // a missing, unreadable or corrupt file reads as empty: every setting its default
+    static_cast<void>(ini.Load());  // a missing, unreadable or corrupt file reads as empty: every setting its default
     const QString version = ini.ReadString(kVersionSection, kVersionKey, Version());
     if (version.compare(QStringLiteral("1.0"), Qt::CaseSensitive) < 0)
         return QStringLiteral("Internal error: wrong settings file version");

@@ -199,7 +199,7 @@ QString TRootContainerImpl::LoadModelHistory()
 {
     FModelHistory.clear();
     TIniFile ini(FIniFilename);
-    ini.Load();  // an unreadable settings file reads as an empty history
+    static_cast<void>(ini.Load());  // an unreadable settings file reads as an empty history
     const QStringList keys = ini.Keys(QStringLiteral("ModelHistory"));
     for (qsizetype i = keys.size() - 1; i >= 0; --i) {
         const QString name = ini.ReadString(QStringLiteral("ModelHistory"), keys[i]);

@@ -419,7 +419,8 @@ TEST_F(SyntaxFiles, FileErrors) {
     EXPECT_EQ(error.Message(), "Could not find file " + Path("missing.json"));
   }
   try {
-    syn->StartWriting(Path("no/such/folder/out.json"));
+    syn->StartWriting(Path("no/such/folder/out.json"));  // the file is written whole at the end
+    syn->FinishWriting();
     ADD_FAILURE();
   } catch (const EZeltoError& error) {
     EXPECT_TRUE(error.Message().startsWith("Error saving file\r\n" + Path("no/such/folder/out.json") + "\r\n"));
