@@ -4,6 +4,9 @@
 #include "model/Errors.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
+
+#include <cstring>
 
 namespace {
 
@@ -22,7 +25,36 @@ uint32_t GetU32(const char* in, int count) {
   return value;
 }
 
+const char kUtf8Marker[] = "\xEF\xBB\xBF";
+
+bool StartsWithMarker(const char* bytes, qsizetype size) {
+  return size >= 3 && std::memcmp(bytes, kUtf8Marker, 3) == 0;
+}
+
 }  // namespace
+
+QByteArray StoredTextBytes(const QString& text) {
+  bool latin1 = true;
+  for (const QChar c : text)
+    if (c.unicode() > 0xFF) {
+      latin1 = false;
+      break;
+    }
+  if (latin1) {
+    QByteArray bytes = text.toLatin1();
+    if (!StartsWithMarker(bytes.constData(), bytes.size())) return bytes;
+  }
+  return QByteArray(kUtf8Marker, 3) + text.toUtf8();
+}
+
+QString TextOfStoredBytes(const char* bytes, qsizetype size) {
+  if (StartsWithMarker(bytes, size)) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(QByteArrayView(bytes + 3, size - 3));
+    if (!utf8.hasError()) return text;
+  }
+  return QString::fromLatin1(bytes, size);
+}
 
 void TStorageWriter::Write(const char* data, qint64 size) {
   if (fDevice->write(data, size) != size) throw EZeltoError(fDevice->errorString());
@@ -39,9 +71,8 @@ void TStorageWriter::WriteHeader(uint16_t group, uint16_t item, uint32_t length)
 
 void TStorageWriter::WriteString(uint16_t group, uint16_t item, bool force, const QString& text) {
   if (!fDevice || (text.isEmpty() && !force)) return;
-  QByteArray value(text.size() + 1, Qt::Uninitialized);
-  value[0] = char(text.size() & 0xFF);
-  for (qsizetype i = 0; i < text.size(); ++i) value[i + 1] = char(text[i].unicode() & 0xFF);
+  const QByteArray bytes = StoredTextBytes(text);
+  const QByteArray value = char(bytes.size() & 0xFF) + bytes;
   WriteHeader(group, item, uint32_t(value.size()));
   Write(value.constData(), value.size());
 }
@@ -90,7 +121,7 @@ void TStorageReader::ExpectEnd() const {
 QString TStorageReader::ReadString(uint32_t length) {
   const char* bytes = Take(length);
   if (length <= 1) return QString();
-  return QString::fromLatin1(bytes + 1, qsizetype(length) - 1);
+  return TextOfStoredBytes(bytes + 1, qsizetype(length) - 1);
 }
 
 int32_t TStorageReader::ReadInteger(uint32_t length) {

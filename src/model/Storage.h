@@ -1,7 +1,10 @@
 // The tagged record stream of the program's binary files (model file, experiment file). A file is a
 // plain sequence of records: group (u16), item (u16), length (32 bits), value, all little-endian.
-// Strings are stored one byte per character behind a count byte (n modulo 256); readers use the
-// record length, not the count byte. Readers take the records they know and skip the rest, so files
+// Strings are stored one byte per character (Latin-1) behind a count byte (n modulo 256); readers
+// use the record length, not the count byte. A text with a character beyond Latin-1 (or one that
+// itself begins with the marker's three characters) is stored instead as the UTF-8 byte order mark
+// followed by its UTF-8 bytes, so no text is ever changed on the way to the file, and texts all in
+// Latin-1 keep the bytes older versions wrote. Readers take the records they know and skip the rest, so files
 // of older and newer versions load.
 #pragma once
 
@@ -11,6 +14,12 @@
 #include <cstdint>
 
 class QIODevice;
+
+// The bytes of a stored text: Latin-1 when every character fits and the text does not begin with
+// the marker, else the byte order mark and UTF-8.
+QByteArray StoredTextBytes(const QString& text);
+// The text of stored bytes (the inverse of StoredTextBytes).
+QString TextOfStoredBytes(const char* bytes, qsizetype size);
 
 // Writes records to a device; a writer without a device writes nothing. Unforced values are written
 // only when they differ from the default (non-empty text, non-zero integer, true).
@@ -42,7 +51,9 @@ public:
   bool ReadHeader(uint16_t& group, uint16_t& item, uint32_t& length);
   // After ReadHeader returned false: raises EZeltoError when bytes of a cut-off header remain.
   void ExpectEnd() const;
-  // A string value: the count byte is ignored and length - 1 characters are taken, byte b as U+00bb.
+  // A string value: the count byte is ignored and the length - 1 bytes that follow are the text,
+  // in the marked UTF-8 form when they begin with the byte order mark and are valid UTF-8, else
+  // byte b as U+00bb.
   QString ReadString(uint32_t length);
   // An integer value: the first 4 bytes (fewer are zero-extended), any further bytes are skipped.
   int32_t ReadInteger(uint32_t length);

@@ -243,7 +243,7 @@ TEST_F(ModelFile, StringEncodingKeepsOneBytePerCharacter) {
   auto a = std::make_unique<TAuxVariable>();
   a->Name = "a";
   a->Description = QString(300, QLatin1Char('z'));
-  a->UnitStr = QString::fromUtf8("é€");
+  a->UnitStr = QString::fromUtf8("é");
   model.AddComponent(std::move(a));
   const QByteArray bytes = SaveBytes(model);
   const int at = bytes.indexOf(QByteArray::fromHex("030005002d010000"));  // item 5, length 301
@@ -252,7 +252,42 @@ TEST_F(ModelFile, StringEncodingKeepsOneBytePerCharacter) {
   TModel loaded;
   ASSERT_EQ(LoadBytes(loaded, bytes), "");
   EXPECT_EQ(loaded.AuxVars[0]->Description, QString(300, QLatin1Char('z')));
-  EXPECT_EQ(loaded.AuxVars[0]->UnitStr, QString::fromUtf16(u"\u00e9\u00ac"));
+  EXPECT_EQ(loaded.AuxVars[0]->UnitStr, QString::fromUtf8("é"));
+}
+
+// Texts beyond Latin-1 are stored in the marked UTF-8 form and come back unchanged; Latin-1 texts
+// keep their one byte per character; a Latin-1 text that begins like the marker is marked too.
+TEST_F(ModelFile, EveryTextComesBackUnchanged) {
+  struct TCase {
+    QString Text;
+    QByteArray Stored;
+  };
+  const QByteArray bom = "\xEF\xBB\xBF";
+  const TCase cases[] = {
+      {QString::fromUtf8("α = 0.5"), bom + QString::fromUtf8("α = 0.5").toUtf8()},
+      {QString::fromUtf8("€"), bom + "\xE2\x82\xAC"},
+      {QString::fromUtf8("m⁻²"), bom + QString::fromUtf8("m⁻²").toUtf8()},
+      {QString::fromUtf8("µg/m³ ü"), "\xB5g/m\xB3 \xFC"},
+      {QString::fromLatin1("\xEF\xBB\xBFx"), bom + QString::fromLatin1("\xEF\xBB\xBFx").toUtf8()},
+      {QString::fromLatin1("\xEF\xBB\xBF"), bom + QString::fromLatin1("\xEF\xBB\xBF").toUtf8()},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(StoredTextBytes(c.Text), c.Stored) << c.Text.toStdString();
+    TModel model;
+    model.MDesc = c.Text;
+    auto a = std::make_unique<TAuxVariable>();
+    a->Name = "a";
+    a->UnitStr = c.Text;
+    a->Description = c.Text;
+    model.AddComponent(std::move(a));
+    TModel loaded;
+    ASSERT_EQ(LoadBytes(loaded, SaveBytes(model)), "");
+    EXPECT_EQ(loaded.MDesc, c.Text);
+    EXPECT_EQ(loaded.AuxVars[0]->UnitStr, c.Text);
+    EXPECT_EQ(loaded.AuxVars[0]->Description, c.Text);
+  }
+  // Bytes an older version wrote that merely look like the marker stay Latin-1 when not UTF-8.
+  EXPECT_EQ(TextOfStoredBytes("\xEF\xBB\xBF\xFF", 4), QString::fromLatin1("\xEF\xBB\xBF\xFF"));
 }
 
 TEST_F(ModelFile, DefaultValuedFieldsFollowTheirWriteRules) {
