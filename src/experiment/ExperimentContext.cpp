@@ -333,6 +333,7 @@ void TExperimentContext::Save(const QString& filename, QString& errorMessage) co
 
   TIniFile ini(filename);
   ini.Parse(w.Text());
+  ini.setLineBreak(QStringLiteral("\r\n"));  // the context file's lines end with CR LF
   const QString error = ini.Save();
   errorMessage = error.isEmpty() ? QString() : QStringLiteral("Error saving file\r\n%1\r\n%2").arg(filename, error);
 }

@@ -119,7 +119,10 @@ TEST_F(ExperimentContextTest, SavedFileHasEverySectionInOrder) {
   QString message = "not run";
   context.Save(Path("m.meta_exp"), message);
   ASSERT_EQ(message, "");
-  const QString text = QString::fromUtf8(ReadFile(Path("m.meta_exp")));
+  const QString crlf = QString::fromUtf8(ReadFile(Path("m.meta_exp")));
+  EXPECT_EQ(crlf.count("\r\n"), crlf.count('\n'));  // every line ends with CR LF
+  EXPECT_TRUE(crlf.endsWith("\r\n"));
+  const QString text = QString(crlf).replace("\r\n", "\n");
 
   QStringList headers;
   for (const QString& line : text.split('\n'))
@@ -396,7 +399,7 @@ TEST_F(ExperimentContextTest, OverlayCategoriesKeepOrReplaceTheirComponents) {
   EXPECT_TRUE(c->CategoryData(1)->AvailableForTabulars);
 
   c->Save(Path("m.meta_exp"), message);
-  const QByteArray text = ReadFile(Path("m.meta_exp"));
+  const QByteArray text = ReadFile(Path("m.meta_exp")).replace("\r\n", "\n");
   EXPECT_TRUE(text.contains("[Categories]\nAll=Everything,True,True,True,True\nInputs=Inputs,False,False,True,False\n"
                             "[CategoryInputs]\ndose=\nk=\n[StateVariables]"));
 }
