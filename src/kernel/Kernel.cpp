@@ -34,7 +34,8 @@ TKernel::TKernel()
 {
     // Numbers are read and written with "." whatever the user's locale.
     QLocale::setDefault(QLocale::c());
-    LoadIni();
+    const QString error = LoadIni();
+    if (!error.isEmpty()) throw EWorkspaceError(error);
 }
 
 TKernel::~TKernel()
@@ -44,18 +45,24 @@ TKernel::~TKernel()
     CloseExpContext();
 }
 
-void TKernel::LoadIni()
+QString TKernel::LoadIni()
 {
     TRootContainer& root = RootContainer();
     CreateFolderOf(root.IniFilename());
-    Preferences().LoadIni(root.IniFilename(), ExpandFileName(root.TemplateDir()));
-    root.LoadModelHistory();
+    const QString error = Preferences().LoadIni(root.IniFilename(), ExpandFileName(root.TemplateDir()));
+    if (!error.isEmpty()) return error;
+    const QString historyError = root.LoadModelHistory();
+    if (!historyError.isEmpty()) ShowWarning(historyError);
+    return QString();
 }
 
-void TKernel::SaveIni()
+QString TKernel::SaveIni()
 {
-    Preferences().SaveIni(RootContainer().IniFilename());
-    RootContainer().SaveModelHistory();
+    const QString error = Preferences().SaveIni(RootContainer().IniFilename());
+    if (!error.isEmpty())
+        return QStringLiteral("Error saving file\r\n") + RootContainer().IniFilename() + QStringLiteral("\r\n") + error;
+    RootContainer().SaveModelHistory();  // shows its own warning
+    return QString();
 }
 
 void TKernel::CreateModel()

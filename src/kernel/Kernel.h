@@ -26,6 +26,8 @@ public:
     using TPrivilegesLoader = std::function<QString(TModel& model, const QString& prvFilename)>;
 
     // Sets "." as the decimal separator of the whole program and loads the settings (LoadIni).
+    // Throws EWorkspaceError with LoadIni's text when the settings cannot be used: the program
+    // must not start, and the settings file is left as it is.
     TKernel();
     // Closes the model, the experiment and the context. Does not write the settings file: call SaveIni first.
     ~TKernel();
@@ -40,9 +42,13 @@ public:
     // True for a new experiment and after any failed load or save: it has no file of its own.
     bool ExpAsIfNew() const { return FExpAsIfNew; }
 
-    // The preferences and the model history from and to the settings file.
-    void LoadIni();
-    void SaveIni();
+    // The preferences and the model history from the settings file. Returns the error text of the
+    // preferences (for example "Internal error: wrong settings file version"), empty on success;
+    // a model history that cannot be restored only shows a warning.
+    [[nodiscard]] QString LoadIni();
+    // The preferences and the model history into the settings file. Returns the error text, empty
+    // on success.
+    [[nodiscard]] QString SaveIni();
 
     // Opens a bundle. On any error no model stays open.
     void LoadZMD(const QString& filename, QString& errorMessage);

@@ -417,7 +417,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     SaveGeometry();
-    FKern->SaveIni();
+    const QString error = FKern->SaveIni();
+    if (!error.isEmpty()) QMessageBox::warning(this, ProgramTitle(), error);
     event->accept();
 }
 
