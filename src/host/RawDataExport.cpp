@@ -2,9 +2,9 @@
 #include "host/RawDataExport.h"
 
 #include "util/Utilities.h"
+#include "util/WholeFile.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 
 namespace {
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
@@ -42,16 +42,12 @@ bool WriteRawData(QIODevice& device, const TRawDataHeadings& headings, int rowCo
 
 QString ExportRawData(const QString& filename, const TRawDataHeadings& headings, int rowCount,
                       const TRawDataValue& value, const TRawDataOptions& options) {
-  QSaveFile file(filename);
+  TWholeFile file(filename);
   const auto failure = [&filename](const QString& reason) {
     return QStringLiteral("Error saving file\r\n") + filename + QStringLiteral("\r\n") + reason;
   };
-  if (!file.open(QIODevice::WriteOnly)) return failure(file.errorString());
-  if (!WriteRawData(file, headings, rowCount, value, options)) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    return failure(reason);
-  }
-  if (!file.commit()) return failure(file.errorString());
-  return QString();
+  if (!file.open(QIODevice::WriteOnly)) return failure(file.ErrorText());
+  WriteRawData(file, headings, rowCount, value, options);  // a failed write is kept for Commit
+  const QString reason = file.Commit();
+  return reason.isEmpty() ? QString() : failure(reason);
 }

@@ -4,6 +4,7 @@
 #include "experiment/Experiment.h"
 #include "reporting/ModelListing.h"
 #include "ui/ShowHelp.h"
+#include "util/WholeFile.h"
 #include "workspace/RootContainer.h"
 
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QTextStream>
@@ -125,10 +125,9 @@ bool TdlgPrint::WriteToFile(const QString& fileName)
 {
     QString error;
     if (IsHtmlFileName(fileName)) {
-        QSaveFile file(fileName);
-        const QByteArray bytes = Html().toUtf8();
-        if (!(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()))
-            error = QStringLiteral("Error saving file\r\n") + fileName + QStringLiteral("\r\n") + file.errorString();
+        const QString cause = WriteWholeFile(fileName, Html().toUtf8());
+        if (!cause.isEmpty())
+            error = QStringLiteral("Error saving file\r\n") + fileName + QStringLiteral("\r\n") + cause;
     } else if (FExperiment) {
         error = FExperiment->PrintListing(fileName, 8);
     } else {

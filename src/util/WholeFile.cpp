@@ -33,61 +33,113 @@ QString ResolvedTarget(const QString& fileName)
     return info.absoluteFilePath();
 }
 
-// Writes all bytes, going on after partial writes and interruptions. 0 or the errno of the failure.
-int WriteAll(int fd, const char* data, qint64 size)
+}  // namespace
+
+TWholeFile::TWholeFile(const QString& fileName) : FTargetPath(QFile::encodeName(ResolvedTarget(fileName))) {}
+
+TWholeFile::~TWholeFile()
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
+    Discard();
+}
+
+bool TWholeFile::open(OpenMode mode)
+{
+    Q_ASSERT((mode & ReadOnly) == 0 && "a whole file is only written");
+    if (isOpen())
+        return false;
+    FErrorText.clear();
+    // A new name in the same folder, so the rename stays on one file system and is atomic.
+    static QAtomicInteger<quint32> counter;
+    for (int attempt = 0; attempt < 100 && FDescriptor < 0; ++attempt) {
+        FTempPath = FTargetPath + '.' + QByteArray::number(::getpid()) + '-'
+                    + QByteArray::number(counter.fetchAndAddRelaxed(1)) + '-'
+                    + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        FDescriptor = ::open(FTempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (FDescriptor < 0 && errno != EEXIST)
+            break;
+    }
+    if (FDescriptor < 0) {
+        FErrorText = SystemText(errno);
+        FTempPath.clear();
+        return false;
+    }
+    struct stat previous {};
+    if (::stat(FTargetPath.constData(), &previous) == 0 && ::fchmod(FDescriptor, previous.st_mode & 07777) != 0)
+        Fail(errno);
+    return QIODevice::open(mode | Unbuffered);
+}
+
+qint64 TWholeFile::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 TWholeFile::writeData(const char* data, qint64 size)
+{
+    if (!FErrorText.isEmpty() || FDescriptor < 0)
+        return -1;
+    qint64 left = size;
+    while (left > 0) {
+        const ssize_t written = ::write(FDescriptor, data, size_t(left));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            return errno;
+            Fail(errno);
+            return -1;
         }
-        if (written == 0)
-            return ENOSPC;  // no progress: the device takes no more
+        if (written == 0) {
+            Fail(ENOSPC);  // no progress: the device takes no more
+            return -1;
+        }
         data += written;
-        size -= written;
+        left -= written;
     }
-    return 0;
+    return size;
 }
 
-}  // namespace
+QString TWholeFile::Commit()
+{
+    if (FDescriptor < 0 && FErrorText.isEmpty())
+        FErrorText = QStringLiteral("The file was not opened");
+    if (FErrorText.isEmpty() && ::fsync(FDescriptor) != 0)
+        Fail(errno);
+    if (FDescriptor >= 0) {
+        if (::close(FDescriptor) != 0)
+            Fail(errno);
+        FDescriptor = -1;
+    }
+    if (FErrorText.isEmpty() && ::rename(FTempPath.constData(), FTargetPath.constData()) != 0)
+        Fail(errno);
+    if (FErrorText.isEmpty())
+        FTempPath.clear();
+    const QString error = FErrorText;
+    Discard();
+    return error;
+}
+
+void TWholeFile::Fail(int error)
+{
+    if (FErrorText.isEmpty())
+        FErrorText = SystemText(error);
+}
+
+void TWholeFile::Discard()
+{
+    if (FDescriptor >= 0)
+        ::close(FDescriptor);
+    FDescriptor = -1;
+    if (!FTempPath.isEmpty())
+        ::unlink(FTempPath.constData());
+    FTempPath.clear();
+    if (isOpen())
+        QIODevice::close();
+}
 
 QString WriteWholeFile(const QString& fileName, const QByteArray& bytes)
 {
-    const QString target = ResolvedTarget(fileName);
-    const QByteArray targetPath = QFile::encodeName(target);
-
-    // A new name in the same folder, so the rename stays on one file system and is atomic.
-    static QAtomicInteger<quint32> counter;
-    QByteArray tempPath;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath = targetPath + '.' + QByteArray::number(::getpid()) + '-'
-                   + QByteArray::number(counter.fetchAndAddRelaxed(1)) + '-'
-                   + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return SystemText(errno);
-    }
-    if (fd < 0)
-        return SystemText(EEXIST);
-
-    int error = 0;
-    struct stat previous {};
-    if (::stat(targetPath.constData(), &previous) == 0 && ::fchmod(fd, previous.st_mode & 07777) != 0)
-        error = errno;
-    if (error == 0)
-        error = WriteAll(fd, bytes.constData(), bytes.size());
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(tempPath.constData(), targetPath.constData()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(tempPath.constData());
-        return SystemText(error);
-    }
-    return QString();
+    TWholeFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.ErrorText();
+    file.write(bytes);
+    return file.Commit();
 }

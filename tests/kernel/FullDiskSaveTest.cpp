@@ -6,9 +6,11 @@
 #include "access/ModelAccess.h"
 #include "experiment/Experiment.h"
 #include "experiment/ExperimentContext.h"
+#include "host/RawDataExport.h"
 #include "interchange/ModelPorter.h"
 #include "model/Model.h"
 #include "model/ModelIndex.h"
+#include "reporting/ModelListing.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
 #include "util/Utilities.h"
@@ -59,7 +61,7 @@ TEST(FullDisk, EverySaveFailsWithAnErrorAndKeepsEveryPreviousFile)
     ASSERT_EQ(error, QString());
     TModel& model = *kernel.Model();
     const QByteArray old = "previous content\r\n";
-    for (const char* name : {"settings.ini", "m.prv", "m.xml", "m.json", "e.exp", "listing.txt"})
+    for (const char* name : {"settings.ini", "m.prv", "m.xml", "m.json", "e.exp", "listing.txt", "model.html", "Rawdata.csv"})
         PutFile(dir + QLatin1String(name), old);
     const QMap<QString, QByteArray> before = Snapshot(dir);
     ASSERT_GE(before.size(), 9);
@@ -91,6 +93,12 @@ TEST(FullDisk, EverySaveFailsWithAnErrorAndKeepsEveryPreviousFile)
         {"JSON export", [&] { return ExportModel(model, dir + QStringLiteral("m.json"), false, true); }},
         {"experiment file", [&] { QString e; experiment.SaveExperiment(dir + QStringLiteral("e.exp"), e); return e; }},
         {"experiment listing", [&] { return experiment.PrintListing(dir + QStringLiteral("listing.txt"), 8); }},
+        {"model listing", [&] { return PrintListing(model, nullptr, dir + QStringLiteral("model.html"), 8); }},
+        {"raw data export", [&] {
+             const TRawDataValue value = [](int row, int) { return double(row); };
+             return ExportRawData(dir + QStringLiteral("Rawdata.csv"), TRawDataHeadings{{"time"}, {}, {}}, 100000,
+                                  value, TRawDataOptions{});
+         }},
     };
     for (const auto& [what, save] : saves) {
         const QString message = save();

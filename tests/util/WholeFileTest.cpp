@@ -72,6 +72,17 @@ TEST(WholeFile, FullDiskFailsEverySaverOfTheBaseLayerAndKeepsThePreviousFile)
 
     EXPECT_EQ(WriteWholeFile(file, QByteArray(10000, 'n')), QStringLiteral("No space left on device"));
     EXPECT_EQ(WriteWholeFile(file, "x"), QStringLiteral("No space left on device"));
+    {
+        TWholeFile stream(file);  // written in pieces: the first failure is kept for Commit
+        ASSERT_TRUE(stream.open(QIODevice::WriteOnly));
+        EXPECT_EQ(stream.write("abc"), -1);
+        EXPECT_EQ(stream.write("def"), -1);
+        EXPECT_EQ(stream.Commit(), QStringLiteral("No space left on device"));
+    }
+    {
+        TWholeFile dropped(file);  // destroyed without Commit: nothing replaces the target
+        ASSERT_TRUE(dropped.open(QIODevice::WriteOnly));
+    }
 
     TIniFile ini(file);
     ini.WriteString(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("value"));
