@@ -3,10 +3,10 @@
 
 #include "experiment/Experiment.h"
 #include "host/ExperimentExport.h"
+#include "util/WholeFile.h"
 
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <qcustomplot.h>
 
@@ -133,8 +133,8 @@ QString SaveChart(QCustomPlot& plot, const QString& filename, int width, int hei
   const QString ext = Extension(filename);
   if (!IsChartFileName(filename))
     return SaveFailure(filename, QStringLiteral("A chart is saved as .png, .svg or .pdf"));
-  QSaveFile file(filename);
-  if (!file.open(QIODevice::WriteOnly)) return SaveFailure(filename, file.errorString());
+  TWholeFile file(filename);
+  if (!file.open(QIODevice::WriteOnly)) return SaveFailure(filename, file.ErrorText());
   bool written = false;
   if (ext == QLatin1String("png")) {
     written = plot.toPixmap(width, height).save(&file, "PNG");
@@ -153,10 +153,9 @@ QString SaveChart(QCustomPlot& plot, const QString& filename, int width, int hei
     written = PaintVector(plot, pdf, width, height);
   }
   if (!written) {
-    const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("The picture could not be drawn");
-    file.cancelWriting();
-    return SaveFailure(filename, reason);
+    const QString reason = !file.ErrorText().isEmpty() ? file.ErrorText() : QStringLiteral("The picture could not be drawn");
+    return SaveFailure(filename, reason);  // the target is left as it was
   }
-  if (!file.commit()) return SaveFailure(filename, file.errorString());
-  return QString();
+  const QString reason = file.Commit();
+  return reason.isEmpty() ? QString() : SaveFailure(filename, reason);
 }
