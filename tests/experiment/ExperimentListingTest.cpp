@@ -2,6 +2,7 @@
 #include "experiment/Experiment.h"
 
 #include "ExperimentFixture.h"
+#include "ListingTestSupport.h"
 
 #include <QRegularExpression>
 #include <QTextStream>
@@ -38,21 +39,6 @@ protected:
 
   std::unique_ptr<TExperiment> e;
 };
-
-// True when the lines hold the expected ones in this order, others between them.
-::testing::AssertionResult InOrder(const QStringList& lines, const QStringList& expected) {
-  qsizetype at = 0;
-  for (const QString& line : expected) {
-    at = lines.indexOf(line, at);
-    if (at < 0) return ::testing::AssertionFailure() << "missing or out of order: " << line.toStdString();
-    ++at;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-QString Row(const QString& label, const QString& value = {}) {
-  return "<TR><TD WIDTH=110 VALIGN=TOP><A>" + label + "</A></TD><TD VALIGN=TOP><B>" + value + "</B></TD><TR>";
-}
 
 TEST_F(ExperimentListingTest, TextListingHasEverySectionBehindTheMargin) {
   const QStringList lines = TextLines(8);

@@ -8,6 +8,7 @@
 #include "model/ModelIndex.h"
 
 #include "TestHome.h"
+#include "ListingTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,20 +79,6 @@ protected:
 
   TModel model;
 };
-
-::testing::AssertionResult InOrder(const QStringList& lines, const QStringList& expected) {
-  qsizetype at = 0;
-  for (const QString& line : expected) {
-    at = lines.indexOf(line, at);
-    if (at < 0) return ::testing::AssertionFailure() << "missing or out of order: " << line.toStdString();
-    ++at;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-QString Row(const QString& label, const QString& value = {}) {
-  return "<TR><TD WIDTH=110 VALIGN=TOP><A>" + label + "</A></TD><TD VALIGN=TOP><B>" + value + "</B></TD><TR>";
-}
 
 TEST_F(ModelListingTest, TextListingWalksEveryKindBehindTheMargin) {
   const QString file = QDir(TestHome()).filePath("growth.txt");
