@@ -1,5 +1,7 @@
 #include "check/ModelCheck.h"
 
+#include "formula/Lexer.h"
+#include "formula/Reporter.h"
 #include "formula/Transform.h"
 #include "model/Errors.h"
 #include "model/Model.h"
@@ -22,6 +24,19 @@ bool IsGiven(const QString& text) { return !text.trimmed().isEmpty(); }
 // A plain number (surrounding blanks allowed); expressions and names are not.
 bool IsNumeric(const QString& text) { return IsValidFloat(text.trimmed()); }
 double NumberOf(const QString& text, double deflt) { return ToFloatDef(text.trimmed(), deflt); }
+
+// The first number of the text that is not finite as a double (1e999), empty when none is: the
+// generated source would read it as infinity and the run would go on with it.
+QString InfiniteNumber(const QString& text) {
+  TReporter reporter;
+  TLexer lexer(&reporter);
+  lexer.SetFormula(text);
+  TToken token;
+  QString number;
+  for (lexer.GetToken(token, number); token != tokenEnd; lexer.GetToken(token, number))
+    if ((token == tokenInt || token == tokenReal) && !std::isfinite(ToFloatDef(number, HUGE_VAL))) return number;
+  return QString();
+}
 
 // Switches the formula service to the check language and the caller's sign-rule report for
 // the lifetime of the object; the destructor switches back, whichever way the check ends.
@@ -316,6 +331,13 @@ int TModelCheck::SyntaxErrors(const QString& text, TTransLevel level, bool fully
   int count = 0;
   int position = 0;
   TransformSystem().SyntaxCheckExpr(text, level, fSymbols.get(), fully, 1, count, position, message);
+  if (count == 0) {
+    const QString infinite = InfiniteNumber(text);
+    if (!infinite.isEmpty()) {
+      message = QStringLiteral("Number too large: ") + infinite;
+      count = 1;
+    }
+  }
   return count;
 }
 

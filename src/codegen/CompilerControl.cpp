@@ -32,6 +32,10 @@ bool IsCompilerMarker(const QString& line) {
   return text.startsWith(QLatin1String("REM start compiler"), Qt::CaseInsensitive);
 }
 
+// The syntax names of the compiler types 0 and 1, as TemplateDefs.txt states them.
+const QString kSyntaxNames[] = {QStringLiteral("Delphi"), QStringLiteral("C")};
+const QString kSyntaxCaptions[] = {QStringLiteral("Delphi syntax"), QStringLiteral("C/Java syntax")};
+
 }  // namespace
 
 void TCompileFeedback::OpenLogFile(const QString& fileName) { OpenInNotepad(fileName); }
@@ -108,17 +112,18 @@ void TCompilerController::Fail(QString& errorMessage, const QString& message, co
 
 void TCompilerController::DoCompile(QString& errorMessage) {
   errorMessage.clear();
+  FCancelled = false;
   if (!FGenIniFile) {
     errorMessage = QStringLiteral("Compiler driver not initialised");
     return;
   }
-  if (!Ordering(errorMessage) || !Location(errorMessage)) return;
+  if (!Ordering(errorMessage) || !Location(errorMessage) || !TemplateMatches(errorMessage)) return;
   RemoveOldFiles();
   bool keepLog = false;
   if (CopyTemplateFiles(errorMessage) && Generate(errorMessage)) {
     if (Compile(errorMessage)) {
       SetStatus(QStringLiteral("succesfully compiled."));
-    } else {
+    } else if (!FCancelled) {
       SetStatus(kErrorCreatingModel);
       const QString log = FModelDirectory + FLogFilename;
       if (!FLogFilename.isEmpty() && QFileInfo::exists(log)) {
@@ -160,6 +165,37 @@ bool TCompilerController::Location(QString& errorMessage) {
   }
   FModelDirectory = folder;
   return true;
+}
+
+int TCompilerController::TemplateCompilerType() const {
+  const QString stated = TrimBlanks(Definition(QStringLiteral("SYNTAX")));
+  for (int type = 0; type < 2; ++type)
+    if (stated.compare(kSyntaxNames[type], Qt::CaseInsensitive) == 0) return type;
+  if (!stated.isEmpty()) return -1;
+  // A template of an earlier version states nothing: its model source tells.
+  const QString suffix = QFileInfo(Definition(QStringLiteral("MODELFILE"))).suffix().toLower();
+  if (suffix == QLatin1String("pas") || suffix == QLatin1String("dpr")) return 0;
+  for (const char* cSuffix : {"c", "cc", "cpp", "cxx", "java"})
+    if (suffix == QLatin1String(cSuffix)) return 1;
+  return -1;
+}
+
+// Code of one syntax compiled as the other would not compile, or worse would compile into a
+// library that crashes the program: the template must be of the language the preferences ask for.
+bool TCompilerController::TemplateMatches(QString& errorMessage) {
+  const int wanted = FSettings.CompilerType;
+  if (wanted != 0 && wanted != 1) return true;  // generation reports that no generator exists
+  const int stated = TemplateCompilerType();
+  if (stated == wanted) return true;
+  const QString message =
+      stated < 0 ? QStringLiteral("The template does not state its language (SYNTAX=%1 in TemplateDefs.txt); "
+                                  "the preferences ask for %2")
+                       .arg(kSyntaxNames[wanted], kSyntaxCaptions[wanted])
+                 : QStringLiteral("The template is for %1 but the preferences ask for %2: choose the "
+                                  "compiler type or the template directory that matches")
+                       .arg(kSyntaxCaptions[stated], kSyntaxCaptions[wanted]);
+  Fail(errorMessage, message, kErrorCreatingModel);
+  return false;
 }
 
 void TCompilerController::RemoveOldFiles() {
@@ -252,23 +288,32 @@ bool TCompilerController::Compile(QString& errorMessage) {
   }
   SetStatus(QStringLiteral("compiling"));
   const QDeadlineTimer deadline(qint64(FSettings.TimeoutSeconds) * 1000);
-  bool stopped = false;
+  bool cancelled = false, timedOut = false;
   auto progress = [&]() {
     FStatus += QStringLiteral(" .");
     FFeedback->StatusChanged(FStatus);
-    stopped = !FFeedback->ProcessPendingEvents() || deadline.hasExpired();
-    return !stopped;
+    cancelled = !FFeedback->ProcessPendingEvents();
+    timedOut = !cancelled && deadline.hasExpired();
+    return !cancelled && !timedOut;
   };
   QString runError;
-  // The script's name is an argument of the shell, never part of a command line.
+  // The script's name is an argument of the shell, never part of a command line. Stopping it
+  // ends its whole process group, the compiler included.
   const bool ran = RunAndWait(QStringLiteral("/bin/sh"), {FModelDirectory + batFile}, FModelDirectory, progress,
                               300, &runError);
-  if (!ran && !stopped) {
-    Fail(errorMessage, QStringLiteral("Error starting compiler"), QStringLiteral("error starting compiler"));
+  if (cancelled) {
+    // The user asked for it: no error box and no log.
+    FCancelled = true;
+    Fail(errorMessage, QStringLiteral("Compilation cancelled"), QStringLiteral("compilation cancelled."), false);
+    return false;
+  }
+  if (timedOut) {
+    Fail(errorMessage, QStringLiteral("Compilation timed out after %1 s").arg(FSettings.TimeoutSeconds),
+         QStringLiteral("error during compilation."));
     return false;
   }
   if (!ran) {
-    Fail(errorMessage, kDuringCompilation, QStringLiteral("error during compilation."));
+    Fail(errorMessage, QStringLiteral("Error starting compiler"), QStringLiteral("error starting compiler"));
     return false;
   }
   const QString produced = FModelDirectory + Definition(QStringLiteral("DESTDLL"));

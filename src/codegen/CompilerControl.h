@@ -25,8 +25,8 @@ public:
   virtual ~TCompileFeedback() = default;
   // The status label's new text.
   virtual void StatusChanged(const QString& status) { Q_UNUSED(status) }
-  // Called with every status change and every 300 ms while the compiler runs; false asks to quit
-  // the program, which stops the compiler.
+  // Called with every status change and every 300 ms while the compiler runs; false cancels the
+  // compile (the user closed the window or quits the program): the compiler is stopped.
   virtual bool ProcessPendingEvents() { return true; }
   virtual void ShowError(const QString& message) { Q_UNUSED(message) }
   virtual void OpenLogFile(const QString& fileName);
@@ -42,7 +42,7 @@ struct TCompileSettings {
   QString TemplateDirectory;
   QString ModelDirectory;  // the folder of the open bundle
   QString DLLFilename;     // the bundle's library file
-  int TimeoutSeconds = 600;  // a compiler that runs longer is stopped
+  int TimeoutSeconds = 600;  // a compiler that runs longer is stopped, with all it started
   // From the preferences and the root container's open bundle.
   static TCompileSettings FromProgram();
 };
@@ -78,6 +78,10 @@ private:
   void Fail(QString& errorMessage, const QString& message, const QString& status = QString(), bool box = true);
   bool Ordering(QString& errorMessage);
   bool Location(QString& errorMessage);
+  // The compiler type of the template's language: SYNTAX in TemplateDefs.txt ("Delphi" or "C"),
+  // else told by the model source's file name; -1 when neither tells.
+  int TemplateCompilerType() const;
+  bool TemplateMatches(QString& errorMessage);
   void RemoveOldFiles();
   bool CopyTemplateFiles(QString& errorMessage);
   bool Generate(QString& errorMessage);
@@ -96,5 +100,6 @@ private:
   QString FTemplateDirectory;
   QString FModelDirectory;
   QString FLogFilename;
+  bool FCancelled = false;  // by the feedback, during the last compile
   std::unique_ptr<TIniFile> FGenIniFile;
 };

@@ -143,7 +143,7 @@ void TParser::Reduce() {
   const int reducing = State;
   switch (reducing) {
     case 0: Accept(); break;
-    case 8: case 9: case 17: case 18: ReduceNumber(); break;
+    case 8: case 9: case 17: case 18: ReduceNumber(reducing); break;
     case 10: case 11: case 19: case 20: ReduceName(reducing); break;
     case 40: case 41: ReduceSignedNumber(); break;
     case 46: case 47: ReduceUnary(reducing, nontermA); break;
@@ -172,8 +172,11 @@ void TParser::Accept() {
   OperatorStack.Pop();  // the End pushed when the parse began
 }
 
-void TParser::ReduceNumber() {
+// A number in an index expression (state 18) is an index, computed or written as a whole number;
+// every other number is a value of the formula language, written as the target reads a real.
+void TParser::ReduceNumber(int reducing) {
   State = StateStack.Pop();
+  if (reducing != 18) OperandStack.Push(fTranslator->TranslateNumber(OperandStack.Pop()));
   Goto(nontermA);
 }
 
@@ -217,7 +220,7 @@ void TParser::ReduceName(int reducing) {
 
 void TParser::ReduceSignedNumber() {
   State = StateStack.Pop();
-  const QString number = OperandStack.Pop();
+  const QString number = fTranslator->TranslateNumber(OperandStack.Pop());
   TToken sign;
   QString signText;
   PopToken(sign, signText);

@@ -74,7 +74,7 @@ private:
   void InsertToken(TToken token, const QString& text);
   bool CanActAfterInserting(TToken inserted);
 
-  void ReduceNumber();
+  void ReduceNumber(int reducing);
   void ReduceName(int reducing);
   void ReduceSignedNumber();
   void ReduceUnary(int reducing, TToken nonterminal);

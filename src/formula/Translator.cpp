@@ -202,6 +202,14 @@ QString TJavaTranslator::TranslateBinary(const QString& operand1, const QString&
   return result;
 }
 
+QString TJavaTranslator::TranslateNumber(const QString& number) {
+  for (QChar c : number)
+    if (c == u'.' || c == u'e' || c == u'E') return number;
+  qsizetype zeros = 0;
+  while (zeros + 1 < number.size() && number[zeros] == u'0') ++zeros;
+  return number.mid(zeros) + QStringLiteral(".0");
+}
+
 TIndexTranslator::TIndexTranslator() : TTranslator(lngExpandArr) {
   SetTexts(QStringLiteral("A,"), true, {}, QStringLiteral("_"), {});
   SetTexts(QStringLiteral("An"), true, {}, QStringLiteral("_"), {});

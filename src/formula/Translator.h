@@ -59,6 +59,9 @@ public:
   // unknown key gives the operands joined by one blank.
   virtual QString TranslateBinary(const QString& operand1, const QString& operatorRep,
                                   const QString& operand2);
+  // The text of a number of the formula language (as the lexer hands it on); the formula
+  // language itself and most targets keep it as it stands.
+  virtual QString TranslateNumber(const QString& number) { return number; }
 
   TTransLang Language() const { return fLanguage; }
   const TTranslationEntry& Entry(int index) const { return TranslationTable[index]; }
@@ -92,13 +95,19 @@ public:
 };
 
 // C syntax. Where two pieces meet as "--" or "++" (a - -b, - -b), a blank is put between them:
-// written together they would read as the decrement or increment operator.
+// written together they would read as the decrement or increment operator. Every number of the
+// formula language is a real number, so a whole number becomes a floating-point literal: written
+// as typed, 100000*100000 would overflow as int, 7/2 would divide as integers and 010 would be
+// octal.
 class TJavaTranslator : public TTranslator {
 public:
   TJavaTranslator();
   QString TranslateUnary(const QString& operatorRep, const QString& operand) override;
   QString TranslateBinary(const QString& operand1, const QString& operatorRep,
                           const QString& operand2) override;
+  // "010" becomes "10.0" and "7" "7.0"; a number with a fraction or an exponent is a floating
+  // literal already (C reads those digits as decimal whatever zeros lead) and stays as it is.
+  QString TranslateNumber(const QString& number) override;
 };
 
 // Computes index expressions while arrays are expanded: its operands are index values as

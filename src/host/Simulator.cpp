@@ -123,7 +123,8 @@ QString TSimulator::StartSimulation(const TNamedList<TExpStateVar>& ExpStateVars
   if (Wrapper->Initialised()) {
     Wrapper->SetTimeControl(fStartTime, fEndTime, fOutputKind, fOutStep, fNumSteps);
     Status = (fMinStep / 2 + fStartTime >= fEndTime) ? kFinished : kRunning;
-    error = FeedTabulars(ExpTabulars);
+    // A refused time control has been reported; the tabulars are not to blame for it.
+    if (Wrapper->Initialised()) error = FeedTabulars(ExpTabulars);
   }
   if (error.isEmpty() && Wrapper->Initialised()) {
     FillParameters(ExpParameters);

@@ -34,9 +34,12 @@ void TDrivers::SetTimeControl(double startTime, double endTime, int32_t outputKi
 {
   const double t = std::max(std::fabs(startTime), std::fabs(endTime));
   if (!(std::fabs(MinStep) + t > t)) throw EModelError("Time step might become insignificant");
-  // Output moments are found by adding the output step: it must move the time forward.
-  if (!(outStep > 0)) throw EModelError("Output step must be positive");
-  if (!(outStep + t > t)) throw EModelError("Output step might become insignificant");
+  // Output moments are found by adding the output step: it must move the time forward. Output
+  // by steps (kind 1) has no output moments by time and ignores the step.
+  if (outputKind != 1) {
+    if (!(outStep > 0)) throw EModelError("Output step must be positive");
+    if (!(outStep + t > t)) throw EModelError("Output step might become insignificant");
+  }
   StartTime = startTime;
   EndTime = endTime;
   OutputKind = outputKind;
@@ -88,7 +91,11 @@ int32_t TDrivers::DoOutputInterval()
   double limit = EndTime;
   if (HasTimeEvents) {
     limit = Events.NextEventTime(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), t);
-    while (limit < t) limit += OutStep;
+    // A passed event time moves on by output steps; without a usable step (output by steps) it is now.
+    if (OutStep > 0 && OutStep + std::fabs(t) > std::fabs(t))
+      while (limit < t) limit += OutStep;
+    else if (limit < t)
+      limit = t;
     if (target > limit) target = limit;
   }
   SaveIntervalStart();

@@ -29,6 +29,8 @@ void TInterpolatedData::Reset()
   LastCoeff0 = 0;
   LastCoeff1 = 0;
   LastCoeff2 = 0;
+  LastBase0 = 0;
+  LastBase1 = 0;
 }
 
 void TInterpolatedData::FillData(int32_t numEntries, const double* indexArray, const double* valueArray)
@@ -132,15 +134,18 @@ double TInterpolatedData::QuadraticAt(double x)
     LastPosition = a;
     a = std::clamp(a, 2, FNumberOfEntries - 1);
     const double x0 = IndexList[a - 2], x1 = IndexList[a - 1], x2 = IndexList[a];
-    // Lagrange form, expanded into powers of x.
-    const double d0 = ValueList[a - 2] / ((x0 - x1) * (x0 - x2));
-    const double d1 = ValueList[a - 1] / ((x1 - x0) * (x1 - x2));
-    const double d2 = ValueList[a] / ((x2 - x0) * (x2 - x1));
-    LastCoeff2 = d0 + d1 + d2;
-    LastCoeff1 = -(d0 * (x1 + x2) + d1 * (x0 + x2) + d2 * (x0 + x1));
-    LastCoeff0 = d0 * x1 * x2 + d1 * x0 * x2 + d2 * x0 * x1;
+    const double y0 = ValueList[a - 2], y1 = ValueList[a - 1], y2 = ValueList[a];
+    // Newton form from divided differences, in distances from the points: powers of x itself
+    // would cancel badly far from 0 (at index 1000 and spacing 0.001 by 4e-4).
+    const double slope01 = (y1 - y0) / (x1 - x0);
+    const double slope12 = (y2 - y1) / (x2 - x1);
+    LastBase0 = x0;
+    LastBase1 = x1;
+    LastCoeff0 = y0;
+    LastCoeff1 = slope01;
+    LastCoeff2 = (slope12 - slope01) / (x2 - x0);
   }
-  return x * (x * LastCoeff2) + x * LastCoeff1 + LastCoeff0;
+  return LastCoeff0 + (x - LastBase0) * (LastCoeff1 + (x - LastBase1) * LastCoeff2);
 }
 
 double TInterpolatedData::lookupStep(double x)
@@ -188,6 +193,7 @@ void TDelaySupport::Init(double time, double value, double delay, double maxSt)
     ValueList[i] = value;
   }
   Refresh();
+  PruneThreshold = SecondLastIndex;
   FInitialised = true;
 }
 
@@ -215,9 +221,10 @@ void TDelaySupport::AddEntry(double time, double value)
   ++FNumberOfEntries;
   DataPending = true;
 
-  if (time + MaxStep - Delta >= SecondLastIndex) {
-    // A lookup one maximum step ahead would pass what Worker knows: prune the history to a few
-    // points before time - Delta and refresh.
+  if (time + MaxStep - Delta >= PruneThreshold) {
+    // A lookup one maximum step ahead would pass what was known at the last pruning: prune the
+    // history to a few points before time - Delta and refresh. The threshold moves only here: a
+    // refresh after a rejected trial must not put the next pruning off.
     const double oldest = time - Delta;
     int32_t i = 0;
     while (i < FNumberOfEntries - 3 && IndexList[i] < oldest) ++i;
@@ -228,6 +235,7 @@ void TDelaySupport::AddEntry(double time, double value)
       FNumberOfEntries -= first;
     }
     Refresh();
+    PruneThreshold = SecondLastIndex;
   } else if (dropped) {
     Refresh();  // Worker may still hold the dropped pairs
   }

@@ -63,6 +63,9 @@ class TInterpolatedData {
   double LastCoeff0 = 0;
   double LastCoeff1 = 0;
   double LastCoeff2 = 0;
+  // The quadratic's points from which the Newton form measures x.
+  double LastBase0 = 0;
+  double LastBase1 = 0;
 };
 
 // The history of a Delay special state: Lookup(t) is the input as it was at t - Delta, interpolated
@@ -94,7 +97,8 @@ class TDelaySupport {
   TDoubleArray ValueList;
   int32_t FNumberOfEntries = 0;
   TInterpolatedData Worker;
-  double SecondLastIndex = 0;
+  double SecondLastIndex = 0;  // of Worker's points
+  double PruneThreshold = 0;   // SecondLastIndex as the last pruning left it
   bool DataPending = false;
 };
 

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,8 +75,9 @@ QString TfrmCompile::StatusText() const
 void TfrmCompile::btnOkClick()
 {
     FOk->setEnabled(false);
-    FCancel->setEnabled(false);
     FCompiling = true;
+    FCancelRequested = FQuitRequested = false;
+    qApp->installEventFilter(this);
     FProgress->setRange(0, 0);  // busy: the compiler tells no fraction done
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
@@ -86,29 +88,48 @@ void TfrmCompile::btnOkClick()
     else
         controller.DoCompile(FLastError);
 
+    qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();
     FProgress->setRange(0, 1);
     FProgress->setValue(FLastError.isEmpty() ? 1 : 0);
     FCompiling = false;
     FOk->setEnabled(true);
-    FCancel->setEnabled(true);
     if (FLastError.isEmpty()) {
         FStatus->setText(QStringLiteral("ready"));
         accept();
+    } else if (FCancelRequested) {
+        QDialog::reject();
+        // A quit refused while the compiler ran (this window would not close yet) is asked again.
+        if (FQuitRequested)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
 }
 
+// During a compile, Cancel and closing the window ask the driver to stop; the window closes when
+// the compile has ended.
 void TfrmCompile::reject()
 {
-    if (!FCompiling) QDialog::reject();
+    if (FCompiling)
+        FCancelRequested = true;
+    else
+        QDialog::reject();
 }
 
 void TfrmCompile::closeEvent(QCloseEvent* event)
 {
-    if (FCompiling)
+    if (FCompiling) {
+        FCancelRequested = true;
         event->ignore();
-    else
+    } else {
         QDialog::closeEvent(event);
+    }
+}
+
+bool TfrmCompile::eventFilter(QObject* watched, QEvent* event)
+{
+    if (FCompiling && watched == qApp && event->type() == QEvent::Quit)
+        FCancelRequested = FQuitRequested = true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmCompile::StatusChanged(const QString& status)
@@ -119,7 +140,7 @@ void TfrmCompile::StatusChanged(const QString& status)
 bool TfrmCompile::ProcessPendingEvents()
 {
     QApplication::processEvents();
-    return true;
+    return !FCancelRequested;
 }
 
 void TfrmCompile::ShowError(const QString& message)

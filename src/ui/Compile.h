@@ -1,6 +1,8 @@
 // The compile window ("Compile model"): a small modal dialog over the compiler driver. OK runs one
 // compile; while the compiler works the status label follows the driver and the event loop keeps
 // running, so the program stays responsive. A successful compile closes the dialog with OK.
+// Cancel, closing the window or quitting the program during a compile cancels it: the driver
+// stops the compiler, and the window closes once it has.
 #pragma once
 
 #include "codegen/CompilerControl.h"
@@ -28,6 +30,8 @@ public slots:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    // Sees the program's quit request while a compile runs.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void StatusChanged(const QString& status) override;
@@ -41,5 +45,7 @@ private:
     QPushButton* FCancel;
     QPushButton* FHelp;
     bool FCompiling = false;
+    bool FCancelRequested = false;  // during the current compile
+    bool FQuitRequested = false;    // the program was asked to quit during it
     QString FLastError;
 };

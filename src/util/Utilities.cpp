@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <QUrl>
 #include <QtDebug>
 
 #include <locale.h>  // newlocale, strtod_l: reading numbers with the C locale's "."
+#include <signal.h>  // kill: ending a process group
+#include <unistd.h>  // setpgid
 #include <stdlib.h>
 
 #include <algorithm>
@@ -494,6 +497,54 @@ QString ExceptionText(const std::exception& error)
 
 // ---- Processes ----
 
+bool ProcessGroupRunning(qint64 group)
+{
+    if (group <= 0)
+        return false;
+    // Field 3 of /proc/<pid>/stat is the state, field 5 the process group; the name in field 2
+    // is in parentheses and may hold blanks, so the fields are counted after its closing one.
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        if (close < 0)
+            continue;
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (fields.size() > 2 && fields[2].toLongLong() == group && fields[0] != "Z" && fields[0] != "X")
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Ends every process of the group: a polite request first, so that a compiler can remove its
+// temporary files, then a kill for whatever still runs after the grace period.
+void EndProcessGroup(QProcess& process, qint64 group)
+{
+    constexpr int kGraceMs = 2000;
+    constexpr int kPollMs = 20;
+    ::kill(pid_t(-group), SIGTERM);
+    process.waitForFinished(kGraceMs);
+    for (int waited = 0; waited < kGraceMs && ProcessGroupRunning(group); waited += kPollMs)
+        QThread::msleep(kPollMs);
+    if (ProcessGroupRunning(group) || process.state() != QProcess::NotRunning) {
+        ::kill(pid_t(-group), SIGKILL);
+        process.waitForFinished(kGraceMs);
+        for (int waited = 0; waited < kGraceMs && ProcessGroupRunning(group); waited += kPollMs)
+            QThread::msleep(kPollMs);
+    }
+}
+
+}  // namespace
+
 bool RunAndWait(const QString& program, const QStringList& arguments, const QString& folder,
                 const TWaitProgress& progress, int pollMs, QString* errorText)
 {
@@ -502,18 +553,20 @@ bool RunAndWait(const QString& program, const QStringList& arguments, const QStr
     process.setArguments(arguments);
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
+    // A group of its own, led by the program: its children can be ended with it.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start();
     if (!process.waitForStarted()) {
         if (errorText)
             *errorText = process.errorString();
         return false;
     }
+    const qint64 group = process.processId();
     while (!process.waitForFinished(pollMs)) {
         if (process.state() == QProcess::NotRunning)
             break;
         if (progress && !progress()) {
-            process.kill();
-            process.waitForFinished();
+            EndProcessGroup(process, group);
             if (errorText)
                 *errorText = QStringLiteral("Stopped");
             return false;

@@ -146,11 +146,15 @@ QString ExceptionText(const std::exception& error);
 // Called while RunAndWait waits; return false to stop the program.
 using TWaitProgress = std::function<bool()>;
 // Starts a program (no shell: the arguments reach it exactly as given) in a working folder and
-// waits for it, calling progress every pollMs milliseconds. False when the program could not be
-// started or was stopped through progress; its exit code is not used. errorText, when given,
-// receives the reason.
+// waits for it, calling progress every pollMs milliseconds. The program runs in a process group of
+// its own: when progress stops it, every process of the group is ended (asked first, killed after
+// a grace period), so that a script's children (a compiler started by it) do not run on and
+// write files later. False when the program could not be started or was stopped through
+// progress; its exit code is not used. errorText, when given, receives the reason.
 bool RunAndWait(const QString& program, const QStringList& arguments, const QString& folder,
                 const TWaitProgress& progress = {}, int pollMs = 300, QString* errorText = nullptr);
+// Whether a process of the group is still running (zombies waiting for their parent do not count).
+bool ProcessGroupRunning(qint64 group);
 
 // ---- Hooks of the desktop program ----
 

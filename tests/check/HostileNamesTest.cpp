@@ -75,7 +75,7 @@ TEST(HostileNames, NamesOfTheGeneratedCodeAreOrdinaryNames) {
   table.ClearLocals();
   TransformSystem().SetTranslationTable(lngDepend);
 
-  QString expected = "0";
+  QString expected = "0.0";
   for (int k = 1; k <= collisions.size(); ++k) expected += "+parCon[" + QString::number(k) + "]";
   EXPECT_EQ(total, expected);
   EXPECT_EQ(call, "auxFunction1(parCon[1],parCon[2])");

@@ -126,6 +126,19 @@ const KindCase kKindCases[] = {
        p->OnlyIntegerValues = true;
      },
      {{tpConPar, "p", "Default value", "Value must be integer"}}},
+    // A number that is not finite as a double would run as infinity: formula, value and bound alike.
+    {"infinite number in a formula", [](TModel& m) { AddAux(m, "a", "2 * 1e999"); },
+     {{tpAuxVar, "a", "2 * 1e999", "Number too large: 1e999"}}},
+    {"infinite number as a default value", [](TModel& m) { AddParameter(m, "p", "-1E+400"); },
+     {{tpConPar, "p", "Default value", "Number too large: 1E+400"}}},
+    {"infinite number as a bound",
+     [](TModel& m) {
+       auto* s = AddState(m, "s", "0", "1");
+       s->Maximum = "1e309";
+     },
+     {{tpStateVar, "s", "Max Domain", "Number too large: 1e309"}}},
+    {"large and tiny numbers that are finite", [](TModel& m) { AddAux(m, "a", "1.7e308 + 1e-400 + 99999999999999999999"); },
+     {}},
     {"minimum above maximum",
      [](TModel& m) {
        auto* a = AddAux(m, "a", "1");

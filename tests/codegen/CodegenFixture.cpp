@@ -90,6 +90,19 @@ std::unique_ptr<TModel> LogisticModel() {
   return model;
 }
 
+std::unique_ptr<TModel> NumbersModel() {
+  auto model = NewModel(QStringLiteral("Whole numbers"));
+  AddState(*model, "n", "0", "010")->Maximum = "010";
+  AddParameter(*model, "p", "010", cpFixed)->Maximum = "010";
+  AddAux(*model, "half", "7/2");
+  AddAux(*model, "product", "100000*100000");
+  AddAux(*model, "octal", "010 + 1");
+  AddAux(*model, "wide", "2147483647 + 1");
+  AddAux(*model, "huge", "99999999999999999999");
+  AddAux(*model, "nine", "09");
+  return model;
+}
+
 std::unique_ptr<TModel> AllKindsModel() {
   auto model = NewModel(QStringLiteral("All kinds"));
   AddState(*model, "x", "-k*x + f1(x, 2)", "1")->Minimum = "0";

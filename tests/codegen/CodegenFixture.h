@@ -30,6 +30,10 @@ std::unique_ptr<TModel> AllKindsModel();
 // A tabular, a delay and special states, small enough to check a run by hand, and an auxiliary
 // variable that divides by the parameter "divisor" (1 by default).
 std::unique_ptr<TModel> SpecialsModel();
+// Whole numbers that C++ would read as int or octal: 7/2, 100000*100000, 010 + 1, 2147483647 + 1,
+// 99999999999999999999 and 09 as auxiliary variables; 010 as the default initial value of the
+// state n, the default value of the parameter p and the maximum of both.
+std::unique_ptr<TModel> NumbersModel();
 
 // The text of a file, or of a file in the expected folder.
 QString ReadText(const QString& fileName);

@@ -8,6 +8,7 @@
 #include "model/ModelIndex.h"
 #include "runtime/DLLconst.h"
 #include "util/IniFile.h"
+#include "util/Utilities.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -96,11 +97,11 @@ protected:
     WriteFile(compilerFolder + "bin/fakecc",
               "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\"\n"
               "case \"$*\" in *FAKE_FAIL*) echo 'model.cpp:1: error' ; exit 1;; esac\n"
-              "case \"$*\" in *FAKE_SLOW*) sleep 30;; esac\n"
+              "case \"$*\" in *FAKE_SLOW*) cut -d' ' -f5 /proc/$$/stat > group; sleep 30;; esac\n"
               "echo library > out.so\n",
               true);
     WriteFile(templateFolder + "TemplateDefs.txt",
-              "[GENERATE]\nPROJECT=-o out.so Gen.cpp\nCOMMAND=fakecc\nMODELFILE=Gen.cpp\nBATFILE=Build.sh\n"
+              "[GENERATE]\nSYNTAX=C\nPROJECT=-o out.so Gen.cpp\nCOMMAND=fakecc\nMODELFILE=Gen.cpp\nBATFILE=Build.sh\n"
               "LOGFILE=Build.log\nDESTDLL=out.so\n[COPY]\n1=Fixed.h\n[CLEANUP]\n1=Fixed.h\n2=Gen.cpp\n3=Build.sh\n"
               "4=Build.log\n5=out.so\n");
     WriteFile(templateFolder + "Fixed.h", "// fixed\n");
@@ -266,6 +267,60 @@ TEST_F(CompilerDriver, AnUnknownCompilerTypeHasNoGenerator) {
   EXPECT_TRUE(result.feedback.statuses.contains("generating code ..."));
 }
 
+// A template of the other language is refused before anything is removed or generated: compiled
+// anyway, C++ read as Delphi output would make a library that crashes the program.
+TEST_F(CompilerDriver, ATemplateOfAnotherLanguageIsRefusedBeforeGeneration) {
+  struct Case {
+    int compilerType;
+    QString syntaxLine, modelFile, message;
+  };
+  const QString delphiWanted = "The template is for C/Java syntax but the preferences ask for Delphi syntax";
+  const QString cWanted = "The template is for Delphi syntax but the preferences ask for C/Java syntax";
+  const Case cases[] = {
+      {0, "SYNTAX=C\n", "Gen.cpp", delphiWanted},
+      {0, "", "Gen.cpp", delphiWanted},                    // the model source's name tells
+      {1, "SYNTAX=Delphi\n", "Gen.cpp", cWanted},         // the stated language wins
+      {1, "", "Gen.pas", cWanted},
+      {1, "SYNTAX=Fortran\n", "Gen.cpp", "The template does not state its language (SYNTAX=C in TemplateDefs.txt)"},
+      {0, "", "Gen.txt", "The template does not state its language (SYNTAX=Delphi in TemplateDefs.txt)"},
+  };
+  auto model = LogisticModel();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.syntaxLine.toStdString() + c.modelFile.toStdString());
+    SetUp();
+    SetDefinition("SYNTAX=C\n", c.syntaxLine);
+    SetDefinition("MODELFILE=Gen.cpp\n", "MODELFILE=" + c.modelFile + "\n");
+    WriteFile(modelFolder + "model.so", "old");
+    TCompileSettings settings = Fake();
+    settings.CompilerType = c.compilerType;
+    CompileResult result;
+    Compile(*model, settings, result);
+    EXPECT_TRUE(result.error.startsWith(c.message)) << result.error.toStdString();
+    EXPECT_EQ(result.feedback.errors, QStringList{result.error});
+    EXPECT_EQ(result.feedback.statuses.last(), "error creating model.");
+    EXPECT_EQ(QDir(modelFolder).entryList(QDir::Files), QStringList{"model.so"});
+    EXPECT_EQ(ReadText(modelFolder + "model.so"), "old");
+  }
+  // A matching template compiles.
+  SetUp();
+  SetDefinition("SYNTAX=C\n", "SYNTAX=c\n");
+  CompileResult result;
+  Compile(*model, Fake(), result);
+  EXPECT_EQ(result.error, QString());
+}
+
+TEST(ShippedTemplate, IsRefusedForDelphiSyntax) {
+  QTemporaryDir folder;
+  auto model = LogisticModel();
+  TCompileSettings settings = Settings(folder.path() + "/");
+  settings.CompilerType = 0;
+  CompileResult result;
+  Compile(*model, settings, result);
+  EXPECT_EQ(result.error, "The template is for C/Java syntax but the preferences ask for Delphi syntax: choose "
+                          "the compiler type or the template directory that matches");
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
 TEST_F(CompilerDriver, AFormulaErrorNamesTheComponent) {
   WriteFile(templateFolder + "Gen.cpp", "// %CalculateAuxVars\n");
   auto model = LogisticModel();
@@ -299,18 +354,49 @@ TEST_F(CompilerDriver, AMissingCompilerLeavesNoLibrary) {
   EXPECT_FALSE(QFile::exists(modelFolder + "model.so"));
 }
 
-TEST_F(CompilerDriver, ACompilerThatRunsTooLongIsStopped) {
+// The fake compiler writes its process group before it sleeps; after the stop no process of that
+// group may run on (an orphaned compiler would write the library after the failure was shown).
+TEST_F(CompilerDriver, ACompilerThatRunsTooLongIsStoppedWithAllItStarted) {
   SetDefinition("PROJECT=-o out.so Gen.cpp", "PROJECT=FAKE_SLOW");
   auto model = LogisticModel();
   TCompileSettings settings = Fake();
   settings.TimeoutSeconds = 1;
   CompileResult result;
   Compile(*model, settings, result);
-  EXPECT_EQ(result.error, "Error during compilation");
+  EXPECT_EQ(result.error, "Compilation timed out after 1 s");
+  EXPECT_EQ(result.feedback.errors, QStringList{"Compilation timed out after 1 s"});
   EXPECT_TRUE(result.feedback.statuses.contains("error during compilation."));
   // " ." every 300 ms for about a second.
   EXPECT_TRUE(result.feedback.lastProgress.startsWith("compiling . . .")) << result.feedback.lastProgress.toStdString();
+  const qint64 group = ReadText(modelFolder + "group").trimmed().toLongLong();
+  ASSERT_GT(group, 0);
+  EXPECT_FALSE(ProcessGroupRunning(group));
+  EXPECT_FALSE(QFile::exists(modelFolder + "out.so"));
   EXPECT_FALSE(QFile::exists(modelFolder + "model.so"));
+}
+
+// The compile window answers false when the user closes it or quits during a compile.
+TEST_F(CompilerDriver, ACancelStopsTheCompilerWithoutAnErrorBox) {
+  SetDefinition("PROJECT=-o out.so Gen.cpp", "PROJECT=FAKE_SLOW");
+  class Cancelling : public RecordingFeedback {
+  public:
+    bool ProcessPendingEvents() override { return ++calls < 12; }
+    int calls = 0;
+  };
+  auto model = LogisticModel();
+  Cancelling feedback;
+  TCompilerController controller(*model, Fake());
+  QString error;
+  controller.Init(&feedback, error);
+  ASSERT_EQ(error, QString());
+  controller.DoCompile(error);
+  EXPECT_EQ(error, "Compilation cancelled");
+  EXPECT_TRUE(feedback.errors.isEmpty());
+  EXPECT_TRUE(feedback.logs.isEmpty());
+  EXPECT_EQ(feedback.statuses.last(), "compilation cancelled.");
+  const qint64 group = ReadText(modelFolder + "group").trimmed().toLongLong();
+  ASSERT_GT(group, 0);
+  EXPECT_FALSE(ProcessGroupRunning(group));
 }
 
 // ---- The shipped template ----
@@ -379,6 +465,7 @@ protected:
     // Small parts: every section of the specials model is split into several part functions.
     Add("specials", SpecialsModel(), "specials", 4);
     Add("allkinds", AllKindsModel(), "allkinds");
+    Add("numbers", NumbersModel(), "numbers");
   }
   static void TearDownTestSuite() {
     delete models;
@@ -531,6 +618,42 @@ TEST_F(CompiledModels, EveryComponentKindCompilesAndReportsItsTables) {
   EXPECT_FALSE(wrapper.InfoMaxDefined(index("c")));
   EXPECT_FALSE(wrapper.InfoDefaultFixed(index("y")));
   EXPECT_EQ(wrapper.InfoDefaultValue(index("c")), 3.0);
+}
+
+// Every number of a formula is a real number in the library: no integer division, overflow or
+// octal reading, in formulas, default values and bounds alike.
+TEST_F(CompiledModels, WholeNumbersAreRealNumbers) {
+  const Compiled& numbers = Get("numbers");
+  ASSERT_EQ(numbers.error, QString());
+  TModelWrapper wrapper(numbers.library, true, &reporter);
+  ASSERT_TRUE(wrapper.Connected()) << wrapper.LoadMessage().toStdString();
+  TSymbolTable table;
+  numbers.model->FillSymbolTable(table);
+  auto index = [&table](const char* name) { return table.FindSymbol(name)->VarIndex; };
+  EXPECT_EQ(wrapper.InfoDefaultValue(index("n")), 10.0);
+  EXPECT_EQ(wrapper.InfoDefaultValue(index("p")), 10.0);
+  EXPECT_EQ(wrapper.InfoMaxValue(index("n")), 10.0);
+  EXPECT_EQ(wrapper.InfoMaxValue(index("p")), 10.0);
+
+  wrapper.Setup(kEuler, 3, 0.5, 0.5, 0.5, 1e-3, 1e-10);
+  wrapper.SetTimeControl(0, 1, kSynchronizeOutput, 1, 1);
+  RunInputs inputs(wrapper);
+  wrapper.SetInitialState(inputs.params, inputs.paramMask, inputs.states, inputs.stateMask);
+  ASSERT_TRUE(wrapper.Initialised()) << reporter.reports.join("; ").toStdString();
+  double time = 0;
+  int32_t status = quenta::StatusOutputMoment;
+  wrapper.DoOutputInterval(time, status);
+  std::vector<double> outputs(wrapper.InfoNumOut() + 1);
+  wrapper.GetOutputs(outputs);
+  EXPECT_EQ(outputs[index("half")], 3.5);
+  EXPECT_EQ(outputs[index("product")], 1e10);
+  EXPECT_EQ(outputs[index("octal")], 11.0);
+  EXPECT_EQ(outputs[index("wide")], 2147483648.0);
+  EXPECT_EQ(outputs[index("huge")], 1e20);
+  EXPECT_EQ(outputs[index("nine")], 9.0);
+  EXPECT_EQ(outputs[index("n")], 10.0);
+  EXPECT_EQ(outputs[index("p")], 10.0);
+  EXPECT_TRUE(reporter.reports.isEmpty()) << reporter.reports.join("; ").toStdString();
 }
 
 TEST_F(CompiledModels, ABrokenTemplateFailsAndLeavesNoLibrary) {

@@ -50,12 +50,12 @@ TEST(ParserTranslation, Java) {
   ExpectTranslations(lngJava, {
       {lvlFormula, "a^b/c*(d-e)", "divide(pow(a,b),c)*(d-e)"},
       {lvlCondition, "a < b & !(c = d)", "(a<b)&&!(((c==d)))"},
-      {lvlCondition, "x < 1 # y < 2", "((x<1))!=((y<2))"},
-      {lvlCondition, "~(x == 1) | y <> 2", "!(((x==1)))||(y!=2)"},
+      {lvlCondition, "x < 1 # y < 2", "((x<1.0))!=((y<2.0))"},
+      {lvlCondition, "~(x == 1) | y <> 2", "!(((x==1.0)))||(y!=2.0)"},
       {lvlCondition, "a < b <= c", "(a<b)&&(b<=c)"},
       {lvlFormula, "pi()", "pi()"},
       {lvlFormula, "pi", "pi()"},
-      {lvlFormula, "-x^2", "-pow(x,2)"},
+      {lvlFormula, "-x^2", "-pow(x,2.0)"},
       {lvlFormula, "sin(x)/2.5E-3", "divide(sin(x),2.5E-3)"},
       {lvlFormula, ".5*time", "0.5*time"},
   });
@@ -70,8 +70,30 @@ TEST(ParserTranslation, JavaKeepsRepeatedSignsApart) {
       {lvlFormula, "a - +b", "a-+b"},
       {lvlFormula, "a + -b", "a+-b"},
       {lvlFormula, "a - (-b)", "a-(-b)"},
-      {lvlValue, "-5", "-5"},
+      {lvlValue, "-5", "-5.0"},
   });
+}
+
+// Every number of the formula language is real: in C syntax a whole number becomes a floating
+// literal with the same value, never an int (overflow, integer division) or an octal number.
+TEST(ParserTranslation, JavaWritesEveryNumberAsARealLiteral) {
+  ExpectTranslations(lngJava, {
+      {lvlFormula, "7/2", "divide(7.0,2.0)"},
+      {lvlFormula, "100000*100000", "100000.0*100000.0"},
+      {lvlFormula, "010 + 1", "10.0+1.0"},
+      {lvlFormula, "09", "9.0"},
+      {lvlFormula, "0", "0.0"},
+      {lvlFormula, "000", "0.0"},
+      {lvlFormula, "99999999999999999999", "99999999999999999999.0"},
+      {lvlFormula, "010.5 + 1e3 + 5.", "010.5+1e3+5.0"},
+      {lvlFormula, "g(2, x)", "g(2.0,x)"},
+      {lvlValue, "-010", "-10.0"},
+      {lvlNumberOnly, "010", "10.0"},
+      {lvlCondition, "x > 1", "(x>1.0)"},
+  });
+  // The other targets keep the number as the lexer hands it on.
+  ExpectTranslations(lngDelphi, {{lvlFormula, "010 + 1", "010+1"}});
+  ExpectTranslations(lngExpandArr, {{lvlFormula, "010 + 1", "010+1"}});
 }
 
 TEST(ParserTranslation, CheckFormShowsTheGrouping) {
@@ -153,7 +175,7 @@ TEST(ParserTranslation, IndexContextsAreComputedInAFullParse) {
       {lvlIndexCondition, "1 < i < j", "1"},
       {lvlIndexCondition, "1 < j < i", "0"},
   });
-  ExpectTranslations(lngJava, {{lvlFormula, "arr[i] * 2", "arr_2*2"}});
+  ExpectTranslations(lngJava, {{lvlFormula, "arr[i] * 2", "arr_2*2.0"}, {lvlFormula, "arr[1]", "arr_1"}});
 }
 
 TEST(ParserTranslation, IndexOverflowBecomesAnError) {

@@ -65,7 +65,7 @@ TEST(TransformSystem, TranslationsUseTheSymbolsTranslatedNames) {
   QString message, translation;
   system.TranslateExpr(QStringLiteral("LN(speed) > 1"), lvlCondition, &symbols, flags, translation, count,
                        position, message);
-  EXPECT_EQ(translation, QStringLiteral("(log(v[3])>1)"));
+  EXPECT_EQ(translation, QStringLiteral("(log(v[3])>1.0)"));
 }
 
 TEST(TransformSystem, CompatibilitySettingReachesEveryParser) {

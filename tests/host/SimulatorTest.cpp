@@ -349,6 +349,30 @@ TEST_F(SimulatorTest, SettingThatIsNotANumberIsWarnedAboutAndGetsItsDefault) {
   EXPECT_EQ(Data().Rows(), 11);
 }
 
+// The experiment check accepts an output interval of 0 with output by steps; the run ignores it.
+TEST_F(SimulatorTest, OutputByStepsRunsWithAnOutputIntervalOfZero) {
+  experiment.OutputControlNr = 1;
+  experiment.OutputSteps = "20";
+  experiment.OutputInterval = "0";
+  ASSERT_TRUE(run->Init(*library)) << feedback.errors.join("|").toStdString();
+  run->StartStop();
+  RunToEnd();
+  EXPECT_TRUE(feedback.errors.isEmpty()) << feedback.errors.join("|").toStdString();
+  EXPECT_EQ(run->SimState(), TSimulator::kFinished);
+  EXPECT_EQ(Data().Rows(), 11);
+}
+
+// A time control that the library refuses is reported once, with its own message.
+TEST_F(SimulatorTest, ARefusedTimeControlIsNotBlamedOnTheTabulars) {
+  experiment.MEndTime = "1e20";  // steps of 0.05 vanish next to it
+  ASSERT_TRUE(run->Init(*library)) << feedback.errors.join("|").toStdString();
+  run->StartStop();
+  ASSERT_EQ(feedback.errors.size(), 1) << feedback.errors.join("|").toStdString();
+  EXPECT_TRUE(feedback.errors.first().contains("Time step might become insignificant"))
+      << feedback.errors.first().toStdString();
+  EXPECT_EQ(Data().Rows(), 0);
+}
+
 TEST_F(SimulatorTest, OneTimerEventRunsUpToTheSpeedOptionsOutputSteps) {
   ASSERT_TRUE(run->Init(*library));
   EXPECT_EQ(run->SetAutoIntervalText("5000"), "1000");

@@ -179,12 +179,22 @@ TEST(OutputControl, TheOutputStepMustMoveTheTime)
       {1e-300, 10, "Output step might become insignificant"},
   };
   for (const Case& c : cases) {
-    for (int kind : {ByStepsCount, ByStepsTime, Synchronize, StepsPlusSynchronize}) {
+    for (int kind : {ByStepsTime, Synchronize, StepsPlusSynchronize}) {
       QuentaLibrary lib("quenta_Logistic");
       ASSERT_EQ(lib.RunnerSetup(Euler, 0, 0.1, 0.1, 0.1, 1e-3, 1e-10), QuentaOk);
       EXPECT_EQ(lib.RunnerSetTimeControl(0, c.end, kind, c.outStep, 1), QuentaFailed);
       EXPECT_STREQ(lib.RunnerGetErrorMessage(), c.message);
     }
+  }
+}
+
+// Output by steps has no output moments by time: whatever the output step, the run goes on.
+TEST(OutputControl, OutputByStepsIgnoresTheOutputStep)
+{
+  for (double outStep : {0.0, -1.0, double(NAN), 1e-300}) {
+    SCOPED_TRACE(outStep);
+    const std::vector<Moment> moments = FixedStepMoments(Euler, 0.1, 0, 1, ByStepsCount, outStep, 5);
+    ExpectMoments(moments, {{0.5, StatusOutputMoment}, {1.0, StatusEndTime}});
   }
 }
 

@@ -67,6 +67,30 @@ TEST(InterpolatedData, QuadraticFollowsTheParabolaAndExtendsTheEndOnes)
   EXPECT_NE(data.lookupQuadr(8.5), 72.25);
 }
 
+// Far from 0 the parabola must not lose what the points say: at index 1000 with spacing 0.01 or
+// 0.001 a form in powers of x cancels away up to 4e-4.
+TEST(InterpolatedData, QuadraticStaysOnTheParabolaFarFromZero)
+{
+  for (double h : {0.01, 0.001}) {
+    SCOPED_TRACE(h);
+    // p(t) = 3 + 2t + 50t^2 with t = x - 1000; x - 1000 is exact for these x.
+    auto p = [](double x) {
+      const long double t = (long double)x - 1000;
+      return double(3 + 2 * t + 50 * t * t);
+    };
+    std::vector<double> index, values;
+    for (int i = -50; i <= 50; ++i) index.push_back(1000 + i * h), values.push_back(p(1000 + i * h));
+    TInterpolatedData data = Table(index, values);
+    double worst = 0;
+    for (int i = -40; i <= 40; ++i)
+      for (double f : {0.0, 0.13, 0.5, 0.77}) {
+        const double x = 1000 + (i + f) * h;
+        worst = std::max(worst, std::fabs(data.lookupQuadr(x) - p(x)));
+      }
+    EXPECT_LT(worst, 1e-10);
+  }
+}
+
 // Lookups in any order give the same values as from a fresh object, whatever the cached position.
 TEST(InterpolatedData, TheSearchFromTheLastPositionFindsEveryInterval)
 {
@@ -160,6 +184,27 @@ TEST(DelaySupport, ARecordedTimeReplacesLaterOnesFromRejectedTrials)
   }
   // The delayed input is time - 1 once a full delay has passed; 999 must be gone.
   for (double at = 2.0; at <= t; at += 0.1) EXPECT_NEAR(delay.Lookup(at), at - 1, 1e-9) << at;
+}
+
+// An adaptive driver that rejects a trial every few steps still has the history pruned: the
+// stored pairs stay about one delay long however long the run, so each step costs the same.
+TEST(DelaySupport, RejectedTrialsDoNotStopThePruning)
+{
+  TDelaySupport delay;
+  const double h = 0.01, d = 1.5;
+  delay.Init(0, 0, d, 4 * h);
+  int32_t most = 0;
+  double worst = 0;
+  double t = 0;
+  for (int i = 1; i <= 100000; ++i) {
+    if (i % 3 == 0) delay.AddEntry(t + 4 * h, 999);  // a rejected trial
+    t = i * h;
+    delay.AddEntry(t, std::sin(t));
+    most = std::max(most, delay.NumberOfEntries());
+    if (t > d + 0.05) worst = std::max(worst, std::fabs(delay.Lookup(t) - std::sin(t - d)));
+  }
+  EXPECT_LT(most, 2 * int(d / h) + 10);
+  EXPECT_LT(worst, 1e-6);
 }
 
 TEST(DelaySupport, InitChecksDelayAndMaximumStep)

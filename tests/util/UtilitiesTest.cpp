@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -388,6 +391,27 @@ TEST(Utilities, RunAndWaitPollsAndCanBeStopped)
                                      [&] { return ++polls < 3; }, 20);
     EXPECT_FALSE(finished);
     EXPECT_EQ(polls, 3);
+}
+
+// A stopped program takes its children with it: a script's compiler must not run on and write a
+// library after the failure was reported.
+TEST(Utilities, RunAndWaitEndsTheWholeProcessGroupWhenStopped)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("late"));
+    // The script starts a child that would write a file later, and one that ignores the polite
+    // request to end; it writes its group (its own process number) first.
+    const QString script = QStringLiteral(
+        "echo $$ > group; (sleep 1; echo x > late) & (trap '' TERM; sleep 30) & wait");
+    const bool finished = RunAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, dir.path(),
+                                     [&] { return !QFile::exists(dir.filePath(QStringLiteral("group"))); }, 50);
+    EXPECT_FALSE(finished);
+    const qint64 group = QString::fromUtf8(ReadText(dir.filePath(QStringLiteral("group")))).trimmed().toLongLong();
+    ASSERT_GT(group, 0);
+    EXPECT_NE(group, qint64(::getpgrp()));  // a group of its own
+    EXPECT_FALSE(ProcessGroupRunning(group));
+    QThread::msleep(1500);
+    EXPECT_FALSE(QFile::exists(marker));
 }
 
 TEST(Utilities, OpenInBrowserUsesTheInstalledOpener)
