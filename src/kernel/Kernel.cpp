@@ -2,6 +2,9 @@
 // experiments are opened, saved and closed.
 #include "kernel/Kernel.h"
 
+#include "access/CustomModel.h"
+#include "access/ModelRights.h"
+#include "access/PasswordScramble.h"
 #include "experiment/Experiment.h"
 #include "experiment/ExperimentContext.h"
 #include "model/Model.h"
@@ -41,6 +44,7 @@ TKernel::TKernel()
 TKernel::~TKernel()
 {
     CloseModel();
+    CloseCustomModel();
     CloseExperiment();
     CloseExpContext();
 }
@@ -51,6 +55,7 @@ QString TKernel::LoadIni()
     CreateFolderOf(root.IniFilename());
     const QString error = Preferences().LoadIni(root.IniFilename(), ExpandFileName(root.TemplateDir()));
     if (!error.isEmpty()) return error;
+    ConfigurePasswordScramble(root.IniFilename());
     const QString historyError = root.LoadModelHistory();
     if (!historyError.isEmpty()) ShowWarning(historyError);
     return QString();
@@ -69,6 +74,7 @@ void TKernel::CreateModel()
 {
     if (FModel) CloseModel();
     FModel = std::make_unique<TModel>();
+    FRights = std::make_unique<TModelRights>(*FModel);
     FModelAsIfNew = true;
     Preferences().SetCompatCheck(false);
 }
@@ -76,12 +82,7 @@ void TKernel::CreateModel()
 void TKernel::CloseModel()
 {
     if (!FModel) return;
-    try {
-        FModel.reset();
-    } catch (...) {
-        // Freeing must not stop the close; the field is none either way.
-    }
-    FModel.reset();
+    FreeModel();
     CloseExpContext();
     RootContainer().SetZMDName(QString());
     FModelAsIfNew = true;
@@ -89,11 +90,22 @@ void TKernel::CloseModel()
     FExpAsIfNew = true;
 }
 
+void TKernel::FreeModel()
+{
+    FRights.reset();
+    try {
+        FModel.reset();
+    } catch (...) {
+        // Freeing must not stop the close; the field is none either way.
+    }
+    FModel.reset();
+}
+
 void TKernel::LoadModelFile(QString& errorMessage)
 {
     FModel->LoadModel(RootContainer().mdlFilename(), errorMessage);
     if (!errorMessage.isEmpty()) {
-        FModel.reset();
+        FreeModel();
         return;
     }
     // A model not yet confirmed for the sign rule of version 1.3 gets the compatibility check.
@@ -111,6 +123,7 @@ void TKernel::LoadZMD(const QString& filename, QString& errorMessage)
 {
     errorMessage.clear();
     CloseModel();
+    CloseCustomModel();
     CloseExpContext();
 
     TRootContainer& root = RootContainer();
@@ -133,8 +146,11 @@ void TKernel::LoadZMD(const QString& filename, QString& errorMessage)
     }
 
     if (errorMessage.isEmpty()) {
-        if (FPrivilegesLoader) errorMessage = FPrivilegesLoader(*FModel, root.prvFilename());
-        if (errorMessage.isEmpty() && !FModel->UsesArrays()) {
+        // Unreadable privileges do not stop the open: the model opens without rights (only the
+        // password grants them) and the user is told why.
+        const QString rightsError = ReloadRights();
+        if (!rightsError.isEmpty()) ShowWarning(rightsError);
+        if (!FModel->UsesArrays()) {
             CreateExpContext(errorMessage);
             if (errorMessage.isEmpty()) LoadCustomExpContext(errorMessage);
         }
@@ -181,6 +197,38 @@ void TKernel::SaveZMD(QString& errorMessage)
             errorMessage = QStringLiteral("Model saved, but meta_exp could not be saved\r\n") + contextMessage;
     }
     FModelAsIfNew = false;
+}
+
+QString TKernel::ReloadRights()
+{
+    if (!FModel) return QString();
+    const QString error = FRights->LoadPrivileges(RootContainer().prvFilename());
+    FRights->VerifyPassword(QString());
+    return error;
+}
+
+QString TKernel::LoadCustomModel()
+{
+    if (!FModel) return QString();
+    if (!FCustomModel) FCustomModel = std::make_unique<TCustomModel>();
+    FCustomModel->Init(*FModel);
+    // A missing file is no error: the customisation starts from the model. A file read in part
+    // keeps what was read; its error is returned.
+    QString error;
+    static_cast<void>(FCustomModel->Load(RootContainer().cstFilename(), error));
+    return error;
+}
+
+QString TKernel::SaveCustomModel()
+{
+    if (!FCustomModel) return QString();
+    CreateFolderOf(RootContainer().cstFilename());
+    return FCustomModel->Save(RootContainer().cstFilename());
+}
+
+void TKernel::CloseCustomModel()
+{
+    FCustomModel.reset();
 }
 
 void TKernel::CreateExpContext(QString& errorMessage)

@@ -5,9 +5,9 @@
 // only hold references to the kernel's objects.
 //
 // The current experiment is independent of the model: it is created from or loaded against the
-// experiment context and survives closing the model until its own close. Privileges and
-// customised models are handled by layers that plug in here: until they do, a bundle opens with
-// every component available and without a customisation.
+// experiment context and survives closing the model until its own close. Next to the model the
+// kernel keeps its access rights (privileges and password), read when a bundle opens, and, while
+// the model is being customised, the customisation.
 #pragma once
 
 #include <QString>
@@ -16,15 +16,13 @@
 #include <memory>
 
 class TModel;
+class TModelRights;
+class TCustomModel;
 class TExperiment;
 class TExperimentContext;
 
 class TKernel {
 public:
-    // Reads the privileges of a freshly loaded model from the bundle's privileges file and
-    // verifies the empty password. Returns the error text, empty on success.
-    using TPrivilegesLoader = std::function<QString(TModel& model, const QString& prvFilename)>;
-
     // Sets "." as the decimal separator of the whole program and loads the settings (LoadIni).
     // Throws EWorkspaceError with LoadIni's text when the settings cannot be used: the program
     // must not start, and the settings file is left as it is.
@@ -35,8 +33,16 @@ public:
     TKernel& operator=(const TKernel&) = delete;
 
     TModel* Model() const { return FModel.get(); }
+    // What the user may see and change in the model; none exactly when there is no model. A new
+    // model grants every right; an opened bundle's rights come from its privileges file until the
+    // model password is given.
+    TModelRights* Rights() const { return FRights.get(); }
+    // The customisation while the model is being customised, else none.
+    TCustomModel* CustomModel() const { return FCustomModel.get(); }
     // True while the model has no file of its own: new, or its last load or save failed.
     bool ModelAsIfNew() const { return FModelAsIfNew; }
+    // An imported model keeps the imported file's name unless it is treated as new.
+    void setModelAsIfNew(bool value) { FModelAsIfNew = value; }
     TExperimentContext* ExpContext() const { return FExpContext.get(); }
     TExperiment* Experiment() const { return FExperiment.get(); }
     // True for a new experiment and after any failed load or save: it has no file of its own.
@@ -82,18 +88,29 @@ public:
     // True when the experiment holds results of a run.
     bool ExpDataAvailable() const;
 
-    // The hook through which the access layer reads a bundle's privileges; none: every component
-    // is available.
-    void SetPrivilegesLoader(TPrivilegesLoader loader) { FPrivilegesLoader = std::move(loader); }
+    // The customisation of the model: made afresh from the model and read from the bundle's
+    // customisation file and the privileges file (a missing file leaves the defaults). Nothing
+    // without a model. Returns the error text of reading, empty when none.
+    [[nodiscard]] QString LoadCustomModel();
+    // Writes the customisation file and the privileges file beside it. Returns the error text,
+    // empty on success or when there is no customisation.
+    [[nodiscard]] QString SaveCustomModel();
+    void CloseCustomModel();
+    // Reads the model's rights again from the bundle's privileges file (after customising, so the
+    // new rights take effect at once) and verifies the empty password. An unreadable file leaves
+    // no rights (only the password grants them) and its error text is returned.
+    [[nodiscard]] QString ReloadRights();
 
 private:
     void LoadModelFile(QString& errorMessage);
     void SaveModelFile(QString& errorMessage);
+    void FreeModel();
 
     std::unique_ptr<TModel> FModel;
+    std::unique_ptr<TModelRights> FRights;  // refers to FModel: freed before it
+    std::unique_ptr<TCustomModel> FCustomModel;
     bool FModelAsIfNew = true;
     bool FExpAsIfNew = true;
     std::unique_ptr<TExperimentContext> FExpContext;
     std::unique_ptr<TExperiment> FExperiment;
-    TPrivilegesLoader FPrivilegesLoader;
 };

@@ -98,6 +98,7 @@ void TfrmMain::CreateMenus()
     FActions.CheckModel = model->addAction(QStringLiteral("&Check..."), this, [this] { CheckModel(); });
     FActions.CompileModel = model->addAction(QStringLiteral("C&ompile..."), this, [this] { CompileModel(); });
     FActions.CheckModel->setShortcut(Qt::Key_F9);
+    CreateAccessCommands(file, model);
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     window->addAction(QStringLiteral("&Cascade"), FMdiArea, &QMdiArea::cascadeSubWindows);
@@ -120,6 +121,7 @@ bool TfrmMain::ProcessCommandLine(QStringList arguments)
     if (!arguments.isEmpty() && arguments.last() == QLatin1String("--customize")) {
         FCustomizable = true;
         arguments.removeLast();
+        UpdateCommands();
     }
     if (arguments.isEmpty()) return false;
     const QString bundle = ExpandFileName(arguments.first());
@@ -180,6 +182,7 @@ void TfrmMain::UpdateCommands()
     FActions.CompileModel->setEnabled(editable);
     FActions.CloseModel->setEnabled(model != nullptr);
     FActions.ModelHelp->setEnabled(model && QFileInfo::exists(RootContainer().ModelHelpFilename()));
+    UpdateAccessCommands();
 
     TRootContainer& root = RootContainer();
     for (int i = 0; i < kHistoryEntries; ++i) {

@@ -40,6 +40,10 @@ public:
         QAction* Help = nullptr;
         QAction* ModelHelp = nullptr;
         QAction* HistMod[kHistoryEntries] = {};
+        QAction* Password = nullptr;
+        QAction* Customize = nullptr;
+        QAction* ImportModel = nullptr;
+        QAction* ExportModel = nullptr;
     };
 
     // Asks a question with the given buttons and returns the one chosen; replaceable for tests.
@@ -78,6 +82,11 @@ public slots:
     bool CloseModel();
     bool CheckModel();
     bool CompileModel();
+    // The model's access commands (MainWindowAccess.cpp).
+    bool Password();
+    bool Customize();
+    bool ImportModel();
+    bool ExportModel();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +95,10 @@ protected:
 
 private:
     void CreateMenus();
+    void CreateAccessCommands(QMenu* fileMenu, QMenu* modelMenu);
+    void UpdateAccessCommands();
+    // The model's views show the model again (after its rights changed).
+    void RefreshModelViews();
     void RestoreGeometry();
     void SaveGeometry();
     void ShowError(const QString& message);

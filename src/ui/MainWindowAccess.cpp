@@ -1,0 +1,94 @@
+// The main window's access commands: the model password, customizing the model for a target
+// group, and exchanging the model with XML and JSON files.
+#include "ui/MainWindow.h"
+
+#include "access/ModelRights.h"
+#include "kernel/Kernel.h"
+#include "model/Model.h"
+#include "ui/DefineModel.h"
+#include "ui/ImporterExporter.h"
+#include "ui/Password.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+
+void TfrmMain::CreateAccessCommands(QMenu* fileMenu, QMenu* modelMenu)
+{
+    // Import and export sit with the other model file commands, above the history.
+    QAction* beforeHistory = fileMenu->insertSeparator(FActions.HistMod[0]);
+    FActions.ImportModel = new QAction(QStringLiteral("&Import model..."), this);
+    FActions.ExportModel = new QAction(QStringLiteral("&Export model..."), this);
+    fileMenu->insertAction(beforeHistory, FActions.ImportModel);
+    fileMenu->insertAction(beforeHistory, FActions.ExportModel);
+    connect(FActions.ImportModel, &QAction::triggered, this, [this] { ImportModel(); });
+    connect(FActions.ExportModel, &QAction::triggered, this, [this] { ExportModel(); });
+
+    modelMenu->addSeparator();
+    FActions.Password = modelMenu->addAction(QStringLiteral("&Password..."), this, [this] { Password(); });
+}
+
+void TfrmMain::UpdateAccessCommands()
+{
+    const bool editable = ModelIsEditable();
+    FActions.Password->setVisible(FCustomizable);
+    FActions.Password->setEnabled(editable);
+    FActions.ExportModel->setEnabled(editable);
+    FActions.ImportModel->setEnabled(FKern->Model() == nullptr);
+}
+
+void TfrmMain::RefreshModelViews()
+{
+    if (TfrmDefineMod* window = ModelWindow()) window->Refresh();
+    UpdateCommands();
+}
+
+bool TfrmMain::Password()
+{
+    TModelRights* rights = FKern->Rights();
+    if (!rights || !ModelIsEditable()) return false;
+    bool ok = false;
+    if (rights->ValidPassword()) {
+        TdlgPassword dialog(TdlgPassword::TMode::Change, this);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        const QString error = rights->SetPassword(dialog.Password());
+        if (!error.isEmpty()) ShowError(error);
+        ok = error.isEmpty();
+    } else {
+        TdlgPassword dialog(TdlgPassword::TMode::Enter, this);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        rights->VerifyPassword(dialog.Password());
+        ok = rights->ValidPassword();
+        if (!ok) QMessageBox::warning(this, windowTitle(), QStringLiteral("Password incorrect"));
+    }
+    RefreshModelViews();
+    return ok;
+}
+
+bool TfrmMain::Customize()
+{
+    return false;
+}
+
+bool TfrmMain::ExportModel()
+{
+    if (!ModelIsEditable()) return false;
+    if (!FKern->Rights()->ValidPassword()) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Please supply password first"));
+        return false;
+    }
+    TfrmImportExport dialog(this);
+    dialog.InitModelExport(*FKern);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool TfrmMain::ImportModel()
+{
+    if (FKern->Model()) return false;
+    TfrmImportExport dialog(this);
+    dialog.InitModelImport(*FKern);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    if (ok && FKern->Model()) OpenModelWindow();
+    UpdateCommands();
+    return ok;
+}

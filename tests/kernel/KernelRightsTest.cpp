@@ -1,0 +1,151 @@
+// The kernel's access rights and customisation: a protected bundle opens with its privileges
+// applied until the password is given, an unreadable privileges file opens the model without
+// rights, and a customisation written through the kernel takes effect when the rights are read
+// again.
+#include "kernel/Kernel.h"
+
+#include "access/CustomModel.h"
+#include "access/ModelRights.h"
+#include "model/Model.h"
+#include "workspace/RootContainer.h"
+#include "util/Utilities.h"
+
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ExampleDir()
+{
+    return QStringLiteral(ZELTO_BUILD_DIR "/share/zelto/Example Models/Logistic/");
+}
+
+class KernelRights : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FTemp.isValid());
+        FDir = QDir(FTemp.path()).canonicalPath() + u'/';
+        FPreviousDir = QDir::currentPath();
+        for (const QString& name : {QStringLiteral("Logistic.zmd"), QStringLiteral("Logistic.mdl")})
+            ASSERT_TRUE(QFile::copy(ExampleDir() + name, FDir + name));
+        SetWarningHandler([this](const QString& message) { FWarnings.append(message); });
+    }
+    void TearDown() override
+    {
+        SetWarningHandler({});
+        QDir::setCurrent(FPreviousDir);
+    }
+
+    QString Bundle() const { return FDir + QStringLiteral("Logistic.zmd"); }
+
+    void Open()
+    {
+        QString error;
+        FKernel.LoadZMD(Bundle(), error);
+        ASSERT_EQ(error, QString());
+        ASSERT_NE(FKernel.Rights(), nullptr);
+    }
+
+    // Gives the example a password and rights that hide the state variable N and let the user see
+    // the rest; saved through the kernel as the customizer's close does.
+    void Protect()
+    {
+        Open();
+        ASSERT_EQ(FKernel.Rights()->SetPassword(QStringLiteral("teacher")), QString());
+        QString error;
+        FKernel.SaveZMD(error);
+        ASSERT_EQ(error, QString());
+        ASSERT_EQ(FKernel.LoadCustomModel(), QString());
+        ASSERT_NE(FKernel.CustomModel(), nullptr);
+        TPrivileges& privileges = FKernel.CustomModel()->Privileges();
+        privileges.setProtectionMode(1);
+        privileges.PrivStateVars()->setForAllComponents(true);
+        privileges.PrivStateVars()->SetComponent(QStringLiteral("N"), 0);
+        ASSERT_EQ(FKernel.SaveCustomModel(), QString());
+        FKernel.CloseCustomModel();
+    }
+
+    QTemporaryDir FTemp;
+    QString FDir;
+    QString FPreviousDir;
+    QStringList FWarnings;
+    TKernel FKernel;
+};
+
+TEST_F(KernelRights, ModelWithoutPasswordGrantsEveryRight)
+{
+    Open();
+    EXPECT_TRUE(FKernel.Rights()->ValidPassword());
+    EXPECT_TRUE(FKernel.Rights()->IsAvailable(QStringLiteral("N"), 1, RightVisible));
+    FKernel.CloseModel();
+    EXPECT_EQ(FKernel.Rights(), nullptr);
+    FKernel.CreateModel();
+    EXPECT_TRUE(FKernel.Rights()->ValidPassword());
+}
+
+TEST_F(KernelRights, ProtectedBundleHidesUntilThePasswordIsGiven)
+{
+    Protect();
+    FKernel.CloseModel();
+    Open();
+    TModelRights& rights = *FKernel.Rights();
+    EXPECT_FALSE(rights.ValidPassword());
+    EXPECT_FALSE(rights.IsAvailable(QStringLiteral("N"), 1, RightVisible));
+    EXPECT_TRUE(rights.IsAvailable(QStringLiteral("r"), 3, RightVisible));
+    rights.VerifyPassword(QStringLiteral("wrong"));
+    EXPECT_FALSE(rights.IsAvailable(QStringLiteral("N"), 1, RightVisible));
+    rights.VerifyPassword(QStringLiteral("teacher"));
+    EXPECT_TRUE(rights.IsAvailable(QStringLiteral("N"), 1, RightVisible));
+    EXPECT_TRUE(FWarnings.isEmpty());
+}
+
+TEST_F(KernelRights, ProtectedBundleWithoutPrivilegesFileRefusesEverything)
+{
+    Protect();
+    FKernel.CloseModel();
+    ASSERT_TRUE(QFile::remove(FDir + QStringLiteral("Logistic.prv")));
+    Open();
+    EXPECT_FALSE(FKernel.Rights()->IsAvailable(QStringLiteral("r"), 3, RightVisible));
+    EXPECT_TRUE(FWarnings.isEmpty());  // a missing file is silent
+}
+
+TEST_F(KernelRights, UnreadablePrivilegesOpenTheModelWithoutRightsAndSayWhy)
+{
+    Protect();
+    FKernel.CloseModel();
+    QFile damaged(FDir + QStringLiteral("Logistic.prv"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("\x01\x02");
+    damaged.close();
+    Open();
+    ASSERT_NE(FKernel.Model(), nullptr);
+    EXPECT_FALSE(FKernel.Rights()->IsAvailable(QStringLiteral("r"), 3, RightVisible));
+    ASSERT_EQ(FWarnings.size(), 1);
+    EXPECT_TRUE(FWarnings[0].startsWith(QStringLiteral("Error loading file\r\n") + FDir + QStringLiteral("Logistic.prv")));
+}
+
+TEST_F(KernelRights, CustomisationIsReadAfreshAndItsRightsTakeEffectOnReload)
+{
+    Protect();
+    FKernel.Rights()->VerifyPassword(QStringLiteral("teacher"));
+    ASSERT_EQ(FKernel.LoadCustomModel(), QString());
+    ASSERT_NE(FKernel.CustomModel(), nullptr);
+    const TPrivilegeComponent* n = FKernel.CustomModel()->Privileges().PrivStateVars()->GroupList().Find(QStringLiteral("N"));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->Protection, 0u);
+    EXPECT_TRUE(QFile::exists(FDir + QStringLiteral("Logistic.cst")));
+    FKernel.CloseCustomModel();
+    EXPECT_EQ(FKernel.CustomModel(), nullptr);
+    EXPECT_EQ(FKernel.SaveCustomModel(), QString());  // nothing to save
+
+    ASSERT_EQ(FKernel.ReloadRights(), QString());
+    EXPECT_FALSE(FKernel.Rights()->IsAvailable(QStringLiteral("N"), 1, RightVisible));
+}
+
+}  // namespace
