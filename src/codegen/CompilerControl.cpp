@@ -12,10 +12,13 @@
 #include "util/Utilities.h"
 #include "util/WholeFile.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -24,6 +27,8 @@ const QString kIncompleteTemplate = QStringLiteral("Incomplete template; cannot 
 const QString kDuringCompilation = QStringLiteral("Error during compilation");
 const QString kErrorCreatingModel = QStringLiteral("error creating model.");
 const QString kSection = QStringLiteral("GENERATE");
+// Where PROJECT names the run-time archive.
+const QString kRuntimePlaceholder = QStringLiteral("%RUNTIME%");
 
 // The marker before which the compiler's command line is written. A shell comment may carry it.
 bool IsCompilerMarker(const QString& line) {
@@ -113,6 +118,8 @@ void TCompilerController::Fail(QString& errorMessage, const QString& message, co
 void TCompilerController::DoCompile(QString& errorMessage) {
   errorMessage.clear();
   FCancelled = false;
+  FRuntimeArchive.clear();
+  FRuntimeArchiveIsIntermediate = false;
   if (!FGenIniFile) {
     errorMessage = QStringLiteral("Compiler driver not initialised");
     return;
@@ -257,10 +264,8 @@ bool TCompilerController::WriteScript(QString& errorMessage) {
     errorMessage = kIncompleteTemplate;
     return false;
   }
-  // Every name written into the script is quoted; PROJECT holds the compiler's arguments as the
-  // template's author wrote them.
-  const QString commandLine = QStringLiteral("%1 %2 > %3 2>&1")
-                                  .arg(ShellQuote(FCompilerExe + command), project, ShellQuote(FLogFilename));
+  const QString commandLine = CompileCommands(command, project, errorMessage);
+  if (!errorMessage.isEmpty()) return false;
   QFile input(FTemplateDirectory + batFile);
   if (!input.open(QIODevice::ReadOnly | QIODevice::Text)) {
     errorMessage = QStringLiteral("Error generating compilation script");
@@ -278,6 +283,68 @@ bool TCompilerController::WriteScript(QString& errorMessage) {
     return false;
   }
   return true;
+}
+
+// Every name written into the script is quoted; FLAGS, QUICKFLAGS and PROJECT hold the
+// compiler's arguments as the template's author wrote them.
+QString TCompilerController::CompileCommands(const QString& command, const QString& project, QString& errorMessage) {
+  const QString compiler = ShellQuote(FCompilerExe + command);
+  const QString log = ShellQuote(FLogFilename);
+  QStringList modelFlags = {Definition(QStringLiteral("FLAGS"))};
+  if (FSettings.Quick) modelFlags << Definition(QStringLiteral("QUICKFLAGS"));
+  modelFlags.removeAll(QString());
+  const QString runtime = Definition(QStringLiteral("RUNTIME"));
+  if (runtime.isEmpty())  // a template that compiles everything with each model
+    return QStringLiteral("%1 %2 > %3 2>&1").arg(compiler, (modelFlags << project).join(QLatin1Char(' ')), log);
+
+  const QString archiver = Definition(QStringLiteral("ARCHIVER"));
+  if (archiver.isEmpty() || !project.contains(kRuntimePlaceholder)) {
+    errorMessage = kIncompleteTemplate;
+    return QString();
+  }
+  FRuntimeArchive = RuntimeArchive(command, archiver);
+  FRuntimeArchiveIsIntermediate = FRuntimeArchive.startsWith(FModelDirectory);
+  QString projectLine = project;
+  projectLine.replace(kRuntimePlaceholder, ShellQuote(FRuntimeArchive));
+  const QString model = QStringLiteral("%1 %2").arg(compiler, (modelFlags << projectLine).join(QLatin1Char(' ')));
+  if (QFileInfo::exists(FRuntimeArchive)) return QStringLiteral("%1 > %2 2>&1").arg(model, log);
+  // The archive is built under a name of this script's own and then renamed, so that compiles
+  // running side by side never see half an archive.
+  const QString object = ShellQuote(QFileInfo(runtime).completeBaseName() + QStringLiteral(".o"));
+  const QString partial = ShellQuote(FRuntimeArchive + QLatin1Char('.')) + QStringLiteral("$$");
+  const QString build = QStringLiteral("%1 %2 -c %3 -o %4 > %5 2>&1 && %6 rcs %7 %4 && mv -f %7 %8; rm -f %4 %7")
+                            .arg(compiler, Definition(QStringLiteral("FLAGS")), ShellQuote(runtime), object, log,
+                                 ShellQuote(FCompilerExe + archiver), partial, ShellQuote(FRuntimeArchive));
+  return QStringLiteral("%1\n%2 >> %3 2>&1").arg(build, model, log);
+}
+
+// The run-time part depends only on the template's files, the compiler, the archiver and the
+// flags: one archive for each combination, in the user's cache folder. A compiler replaced in
+// place (an update) changes its size or time and so the key. Without a cache folder the archive
+// is built in the model's folder and removed with the other intermediate files.
+QString TCompilerController::RuntimeArchive(const QString& command, const QString& archiver) const {
+  const QString name = QStringLiteral("libQuentaRuntime.a");
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (cache.isEmpty()) return FModelDirectory + name;
+  QCryptographicHash key(QCryptographicHash::Sha256);
+  auto add = [&key](const QString& text) { key.addData((text + QLatin1Char('\n')).toUtf8()); };
+  add(Definition(QStringLiteral("FLAGS")));
+  add(Definition(QStringLiteral("RUNTIME")));
+  for (const QString& tool : {command, archiver}) {
+    const QFileInfo file(FCompilerExe + tool);
+    add(file.absoluteFilePath() + QLatin1Char(' ') + QString::number(file.size()) + QLatin1Char(' ') +
+        QString::number(file.lastModified().toMSecsSinceEpoch()));
+  }
+  for (const QString& entry : FGenIniFile->Keys(QStringLiteral("COPY"))) {
+    const QString file = FGenIniFile->ReadString(QStringLiteral("COPY"), entry);
+    QFile source(FTemplateDirectory + file);
+    add(file);
+    if (source.open(QIODevice::ReadOnly)) key.addData(source.readAll());
+  }
+  const QString folder = cache + QStringLiteral("/Zelto/QuentaRuntime/") +
+                         QString::fromLatin1(key.result().toHex().left(32)) + QLatin1Char('/');
+  if (!QDir().mkpath(folder)) return FModelDirectory + name;
+  return folder + name;
 }
 
 bool TCompilerController::Compile(QString& errorMessage) {
@@ -337,6 +404,7 @@ bool TCompilerController::Compile(QString& errorMessage) {
 }
 
 void TCompilerController::CleanUpFiles(bool keepLog) {
+  if (FRuntimeArchiveIsIntermediate) QFile::remove(FRuntimeArchive);
   const QString library = QFileInfo(QDir(FModelDirectory).absoluteFilePath(FSettings.DLLFilename)).absoluteFilePath();
   for (const QString& key : FGenIniFile->Keys(QStringLiteral("CLEANUP"))) {
     const QString name = FGenIniFile->ReadString(QStringLiteral("CLEANUP"), key);

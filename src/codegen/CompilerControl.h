@@ -43,6 +43,9 @@ struct TCompileSettings {
   QString ModelDirectory;  // the folder of the open bundle
   QString DLLFilename;     // the bundle's library file
   int TimeoutSeconds = 600;  // a compiler that runs longer is stopped, with all it started
+  // A lower optimisation level for the model's own source (QUICKFLAGS of the template): large
+  // models compile several times faster and run somewhat slower.
+  bool Quick = false;
   // From the preferences and the root container's open bundle.
   static TCompileSettings FromProgram();
 };
@@ -65,6 +68,8 @@ public:
   const QString& Status() const { return FStatus; }
   const QString& CompilerBinDirectory() const { return FCompilerExe; }
   const QString& LogFilename() const { return FLogFilename; }
+  // The run-time archive of the last compile; empty for a template without RUNTIME.
+  const QString& RuntimeArchiveFile() const { return FRuntimeArchive; }
 
   // The compiler's bin folder of a compiler folder: a trailing "bin/" (in any case) removed, then
   // "bin/" appended.
@@ -86,6 +91,10 @@ private:
   bool CopyTemplateFiles(QString& errorMessage);
   bool Generate(QString& errorMessage);
   bool WriteScript(QString& errorMessage);
+  // The lines that compile the library: with RUNTIME in the template the run-time part comes
+  // from an archive that is built once (by the first line when it is missing) and linked whole.
+  QString CompileCommands(const QString& command, const QString& project, QString& errorMessage);
+  QString RuntimeArchive(const QString& command, const QString& archiver) const;
   bool Compile(QString& errorMessage);
   void CleanUpFiles(bool keepLog);
   QString Definition(const QString& key) const;
@@ -101,5 +110,7 @@ private:
   QString FModelDirectory;
   QString FLogFilename;
   bool FCancelled = false;  // by the feedback, during the last compile
+  QString FRuntimeArchive;  // the run-time archive the last compile linked
+  bool FRuntimeArchiveIsIntermediate = false;  // built in the model's folder: no cache folder
   std::unique_ptr<TIniFile> FGenIniFile;
 };

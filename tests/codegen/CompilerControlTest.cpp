@@ -11,11 +11,13 @@
 #include "util/Utilities.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -656,11 +658,74 @@ TEST_F(CompiledModels, WholeNumbersAreRealNumbers) {
   EXPECT_TRUE(reporter.reports.isEmpty()) << reporter.reports.join("; ").toStdString();
 }
 
+// The run-time part is compiled once into an archive in the cache folder; a later compile only
+// compiles the model's source, and the library needs neither the archive nor the cache to run.
+TEST_F(CompiledModels, TheRunTimeArchiveIsBuiltOnceAndTheLibraryStandsAlone) {
+  auto model = LogisticModel();
+  const QString folder = folders->filePath("standalone") + "/";
+  QDir().mkpath(folder);
+  CompileResult first;
+  TCompilerController controller(*model, Settings(folder));
+  controller.Init(&first.feedback, first.initError);
+  ASSERT_EQ(first.initError, QString());
+  controller.DoCompile(first.error);
+  ASSERT_EQ(first.error, QString());
+  const QString archive = controller.RuntimeArchiveFile();
+  EXPECT_TRUE(archive.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)))
+      << archive.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(archive));
+  const QDateTime built = QFileInfo(archive).lastModified();
+
+  model->MVer = "2";  // an edit: the model compiles again, the run-time part does not
+  TCompilerController again(*model, Settings(folder));
+  CompileResult second;
+  again.Init(&second.feedback, second.initError);
+  again.DoCompile(second.error);
+  ASSERT_EQ(second.error, QString());
+  EXPECT_EQ(again.RuntimeArchiveFile(), archive);
+  EXPECT_EQ(QFileInfo(archive).lastModified(), built);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"model.so"});
+
+  // As on a machine without the cache.
+  ASSERT_TRUE(QDir(QFileInfo(archive).path()).removeRecursively());
+  TModelWrapper wrapper(folder + "model.so", true, &reporter);
+  ASSERT_TRUE(wrapper.Connected()) << wrapper.LoadMessage().toStdString();
+  EXPECT_TRUE(wrapper.InfoVerifyChecksum(model->Checksum()));
+  wrapper.Setup(kRK4Fixed, 3, 0.01, 0.01, 0.01, 1e-3, 1e-10);
+  wrapper.SetTimeControl(0, 1, kSynchronizeOutput, 1, 1);
+  RunInputs inputs(wrapper);
+  wrapper.SetInitialState(inputs.params, inputs.paramMask, inputs.states, inputs.stateMask);
+  double time = 0;
+  int32_t status = 0;
+  wrapper.DoOutputInterval(time, status);
+  std::vector<double> outputs(wrapper.InfoNumOut() + 1);
+  wrapper.GetOutputs(outputs);
+  const double exact = 1000 / (1 + (1000.0 / 10 - 1) * std::exp(-0.5));
+  EXPECT_NEAR(outputs[1], exact, 1e-8 * exact);
+}
+
+// A quick compile adds the template's lower optimisation level for the model's own source only.
+TEST_F(CompilerDriver, AQuickCompileAddsTheQuickFlagsToTheModelOnly) {
+  SetDefinition("PROJECT=-o out.so Gen.cpp", "FLAGS=-O2 -g0\nQUICKFLAGS=-O1\nPROJECT=-o out.so Gen.cpp");
+  auto model = LogisticModel();
+  for (bool quick : {false, true}) {
+    TCompileSettings settings = Fake();
+    settings.Quick = quick;
+    settings.CleanUp = false;
+    CompileResult result;
+    Compile(*model, settings, result);
+    ASSERT_EQ(result.error, QString());
+    const QString expected = quick ? "-O2\n-g0\n-O1\n-o\n" : "-O2\n-g0\n-o\n";
+    EXPECT_TRUE(ReadText(modelFolder + "Build.log").contains(expected)) << ReadText(modelFolder + "Build.log").toStdString();
+  }
+}
+
 TEST_F(CompiledModels, ABrokenTemplateFailsAndLeavesNoLibrary) {
   const QString templateFolder = CopyOfTemplate(folders->filePath("broken-template"));
   // Only the model source is compiled, which keeps the failing compiler run short.
   QString defs = ReadText(templateFolder + "TemplateDefs.txt");
   defs.replace(QRegularExpression("PROJECT=.*\n"), "PROJECT=-c Model.cpp -o Quenta.so\n");
+  defs.replace(QRegularExpression("RUNTIME=.*\n"), "RUNTIME=\n");
   WriteFile(templateFolder + "TemplateDefs.txt", defs.toUtf8());
   WriteFile(templateFolder + "Model.cpp", ReadText(templateFolder + "Model.cpp").toUtf8() + "this is not C++\n");
   const QString folder = folders->filePath("broken") + "/";
