@@ -99,6 +99,7 @@ void TSimulationRun::StartStop() {
   FShownVariables.clear();
   FExperiment.FillSimulationVarNames(FShownVariables);
   FExperiment.RestartExperimentData();
+  FFeedback.RunStarting();
   const QString error =
       FSimulator->StartSimulation(FExperiment.ExpStateVars, FExperiment.ExpParameters, FExperiment.ExpTabulars);
   if (!error.isEmpty()) FFeedback.ShowError(error);

@@ -38,6 +38,8 @@ class TSimulationFeedback {
   virtual TStopAnswer AskStop(const QString& startTime, const QString& currentTime, const QString& endTime) = 0;
   // A command to the main window: 21 commit edits, 41 re-read, 61 save the experiment.
   virtual void SendCommand(int code) = 0;
+  // A run was set up (settings applied, shown outputs chosen) and its first row comes next.
+  virtual void RunStarting() {}
   // The run state changed: buttons, and the timer runs exactly when TimerWanted() is true.
   virtual void StateChanged() = 0;
   // A row was stored: values of the shown outputs at that time, and the progress.

@@ -1,0 +1,39 @@
+// Message boxes and help pages of the experiment's child windows.
+#include "ui/ChildWindowSupport.h"
+
+#include "workspace/HelpProvider.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QWidget>
+
+void ErrorBox(QWidget* parent, const QString& message)
+{
+    QMessageBox::critical(parent, QStringLiteral("Error"), message);
+}
+
+void WarningBox(QWidget* parent, const QString& message)
+{
+    QMessageBox::warning(parent, QStringLiteral("Warning"), message);
+}
+
+bool YesNoBox(QWidget* parent, const QString& question)
+{
+    return QMessageBox::question(parent, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void ShowHelpPage(QWidget* parent, const QString& page)
+{
+    const QString error = HelpProvider().ShowHelp(page);
+    if (!error.isEmpty()) ErrorBox(parent, error);
+}
+
+void AddHelpShortcut(QWidget* window, const QString& page)
+{
+    auto* help = new QAction(QStringLiteral("&Help"), window);
+    help->setShortcut(QKeySequence::HelpContents);
+    help->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(help, &QAction::triggered, window, [window, page] { ShowHelpPage(window, page); });
+    window->addAction(help);
+}

@@ -1,0 +1,224 @@
+// The graph window.
+#include "ui/Graph.h"
+
+#include "experiment/Experiment.h"
+#include "ui/ChildWindowSupport.h"
+#include "util/Utilities.h"
+#include "workspace/Preferences.h"
+#include "workspace/RootContainer.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPrinter>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QColor kColours[] = {QColor(0, 90, 200),   QColor(220, 50, 32), QColor(0, 150, 60), QColor(150, 60, 170),
+                           QColor(230, 140, 0),  QColor(0, 160, 170), QColor(120, 120, 120), QColor(170, 110, 40)};
+
+// Tick labels in the program's number format texts, chosen by the axis's magnitude.
+class TFormatTicker : public QCPAxisTicker {
+public:
+    QString Format = QStringLiteral("0.######");
+
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override
+    {
+        return std::abs(tick) < 1e-300 ? QStringLiteral("0") : FormatFloat(Format, tick);
+    }
+};
+
+class TFormatLogTicker : public QCPAxisTickerLog {
+public:
+    QString Format = QStringLiteral("0.######");
+
+protected:
+    QString getTickLabel(double tick, const QLocale&, QChar, int) override { return FormatFloat(Format, tick); }
+};
+
+// Applies a selection axis to a chart axis: scale, range and tick format.
+void ApplyAxis(TAxis& from, QCPAxis* to)
+{
+    const TPreferences& prefs = Preferences();
+    const double lower = ToFloatDef(prefs.FormatLowerBound(), 0.001);
+    const double upper = ToFloatDef(prefs.FormatUpperBound(), 10000.0);
+    const double min = from.ScaleMinimum(), max = from.ScaleMaximum();
+    const double m = std::max(std::abs(min), std::abs(max));
+    const QString format = m < lower ? prefs.FormatSmall() : m >= upper ? prefs.FormatLarge() : prefs.FormatDefault();
+    if (from.Logarithmic()) {
+        to->setScaleType(QCPAxis::stLogarithmic);
+        auto ticker = QSharedPointer<TFormatLogTicker>::create();
+        ticker->Format = format;
+        to->setTicker(ticker);
+    } else {
+        to->setScaleType(QCPAxis::stLinear);
+        auto ticker = QSharedPointer<TFormatTicker>::create();
+        ticker->Format = format;
+        to->setTicker(ticker);
+    }
+    to->setRange(min, max);
+}
+
+QString ColumnLabel(const TSelectedVars& vars, int column)
+{
+    return vars.GetColumnName(column) + QStringLiteral(" [") + vars.GetColumnUnit(column) + u']';
+}
+
+}  // namespace
+
+TfrmGraph::TfrmGraph(QWidget* parent) : TfrmOutputView(parent), chtGraph(new QCustomPlot)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(chtGraph);
+    chtGraph->setBackground(Qt::white);
+    chtGraph->legend->setVisible(true);
+    chtGraph->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    chtGraph->setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto* copy = new QAction(QStringLiteral("&Copy"), this);
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setPixmap(chtGraph->toPixmap()); });
+    auto* save = new QAction(QStringLiteral("&Save as..."), this);
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, &TfrmGraph::Save);
+    BuildContextMenu({copy, save});
+}
+
+void TfrmGraph::Draw()
+{
+    BuildSeries();
+    FillSeries();
+}
+
+void TfrmGraph::BuildSeries()
+{
+    TSelectedVars& vars = *FVariables;
+    chtGraph->clearPlottables();
+    const bool overTime = vars.IndepVar() == QLatin1String("time");
+    chtGraph->xAxis->setLabel(ColumnLabel(vars, overTime ? 0 : 1));
+    QStringList leftLabels, rightLabels;
+    for (int c = vars.FirstDependentColumn(); c < vars.NumColumns(); ++c) {
+        const bool y2 = vars.GetColumnY2(c);
+        QCPGraph* series = chtGraph->addGraph(chtGraph->xAxis, y2 ? chtGraph->yAxis2 : chtGraph->yAxis);
+        const int index = c - vars.FirstDependentColumn();
+        const QColor colour = kColours[index % int(std::size(kColours))];
+        QString title = ColumnLabel(vars, c);
+        if (y2) title += QStringLiteral("{Y2}");
+        series->setName(title);
+        if (vars.GetColumnMeasured(c)) {
+            series->setLineStyle(QCPGraph::lsNone);
+            series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, colour, 6));
+            if (!overTime) series->removeFromLegend();
+        } else {
+            QPen pen(colour, 2);
+            if (vars.GetColumnName(c).startsWith(u'*')) pen.setStyle(Qt::DashLine);  // the compared experiment
+            series->setPen(pen);
+            series->setAdaptiveSampling(true);
+        }
+        (y2 ? rightLabels : leftLabels) << ColumnLabel(vars, c);
+    }
+    chtGraph->yAxis->setLabel(leftLabels.join(QStringLiteral(", ")));
+    chtGraph->yAxis2->setLabel(rightLabels.join(QStringLiteral(", ")));
+    chtGraph->yAxis2->setVisible(!rightLabels.isEmpty());
+}
+
+void TfrmGraph::FillSeries()
+{
+    TSelectedVars& vars = *FVariables;
+    const double start = vars.StartTime(), end = vars.EndTime();
+    const bool overTime = vars.IndepVar() == QLatin1String("time");
+    if (overTime && vars.XAxis().TypeOfScale() == TAxis::kFixed) vars.XAxis().SetScaleMinMax(start, end);
+    const bool xAutomatic = vars.XAxis().TypeOfScale() == TAxis::kAutomatic;
+    const int rows = vars.GetDataRowCount();
+    for (int c = vars.FirstDependentColumn(); c < vars.NumColumns(); ++c) {
+        const int xc = vars.GetColumnXIndex(c);
+        if (xc < 0) continue;
+        QCPGraph* series = chtGraph->graph(c - vars.FirstDependentColumn());
+        TAxis& yAxis = vars.GetColumnY2(c) ? vars.Y2Axis() : vars.Y1Axis();
+        QVector<double> xs, ys;
+        xs.reserve(rows);
+        ys.reserve(rows);
+        for (int r = 0; r < rows; ++r) {
+            const double t = vars.GetDataTime(r);
+            const double x = xc == 0 ? t : vars.GetDataValue(t, xc);
+            const double y = vars.GetDataValue(t, c);
+            if (std::isnan(x) || std::isnan(y)) continue;
+            xs << x;
+            ys << y;
+            if (xAutomatic) vars.XAxis().ProcessData(x);
+            yAxis.ProcessData(y);
+        }
+        // Points are drawn in the order they come (against another variable they may go back).
+        if (overTime) {
+            series->setData(xs, ys, true);
+        } else {
+            QVector<QCPGraphData> points;
+            for (int i = 0; i < xs.size(); ++i) points.append(QCPGraphData(xs[i], ys[i]));
+            series->data()->set(points, true);
+        }
+    }
+    ApplyAxis(vars.XAxis(), chtGraph->xAxis);
+    ApplyAxis(vars.Y1Axis(), chtGraph->yAxis);
+    ApplyAxis(vars.Y2Axis(), chtGraph->yAxis2);
+    chtGraph->replot();
+}
+
+QString TfrmGraph::SaveChart(const QString& fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    const int width = std::max(chtGraph->width(), 800), height = std::max(chtGraph->height(), 500);
+    bool ok = false;
+    if (ext == QLatin1String("svg")) {
+        QSvgGenerator generator;
+        generator.setFileName(fileName);
+        generator.setSize(QSize(width, height));
+        generator.setViewBox(QRect(0, 0, width, height));
+        generator.setTitle(windowTitle());
+        QCPPainter painter;
+        ok = painter.begin(&generator);
+        if (ok) {
+            chtGraph->toPainter(&painter, width, height);
+            ok = painter.end();
+        }
+        ok = ok && QFileInfo(fileName).size() > 0;
+    } else if (ext == QLatin1String("pdf")) {
+        ok = chtGraph->savePdf(fileName, width, height);
+    } else if (ext == QLatin1String("bmp")) {
+        ok = chtGraph->saveBmp(fileName, width, height);
+    } else {
+        ok = chtGraph->savePng(fileName, width, height);
+    }
+    return ok ? QString() : QStringLiteral("Error saving file\r\n") + fileName + QStringLiteral("\r\nThe file could not be written");
+}
+
+void TfrmGraph::Save()
+{
+    const QString file = ChooseFile(
+        QStringLiteral("Save graph"), RootContainer().ExpDir() + QStringLiteral("Expdata.png"),
+        QStringLiteral("PNG pictures (*.png);;SVG drawings (*.svg);;PDF documents (*.pdf);;Windows Bitmap Files (*.bmp);;All Files (*)"),
+        true);
+    if (file.isEmpty()) return;
+    const QString error = SaveChart(file);
+    if (!error.isEmpty()) ErrorBox(this, error);
+}
+
+void TfrmGraph::PrintTo(QPrinter& printer)
+{
+    QCPPainter painter(&printer);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = double(page.width()) / std::max(chtGraph->width(), 800);
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.scale(scale, scale);
+    const int width = int(page.width() / scale);
+    chtGraph->toPainter(&painter, width, width * 5 / 8);
+}

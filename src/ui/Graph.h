@@ -1,0 +1,33 @@
+// A graph window: the output selection drawn as one series per dependent column against time or
+// another output, with a left and a right value axis, compared experiments as their own lines and
+// measured data as points. The picture can be printed, copied and saved as PNG, SVG, PDF or BMP.
+#pragma once
+
+#include "ui/OutputWindow.h"
+
+class QCPGraph;
+class QCustomPlot;
+class QCPAbstractPlottable;
+
+class TfrmGraph : public TfrmOutputView {
+    Q_OBJECT
+
+public:
+    explicit TfrmGraph(QWidget* parent = nullptr);
+
+    QCustomPlot* Chart() const { return chtGraph; }
+    bool IsGraph() const override { return true; }
+    void PrintTo(QPrinter& printer) override;
+    void Save() override;
+    // Writes the chart by the file's extension (.png, .svg, .pdf, .bmp); returns the error text.
+    [[nodiscard]] QString SaveChart(const QString& fileName);
+
+protected:
+    void Draw() override;
+
+private:
+    void BuildSeries();
+    void FillSeries();
+
+    QCustomPlot* chtGraph;
+};
