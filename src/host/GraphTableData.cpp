@@ -182,11 +182,9 @@ bool TSelectedVars::GetColumnY2(int I) const {
 int TSelectedVars::GetColumnXIndex(int I) const {
   if (fIndepVar == kTime) return 0;
   const QString& source = Column(I).Source;
-  if (Column(I).Kind == QLatin1String("E")) {
-    if (source == fExpFilename) return 1;
-    if (!fComparedExpFilename.isEmpty() && source == fComparedExpFilename) return 2;
-  }
-  return -1;
+  if (Column(I).Kind != QLatin1String("E")) return -1;
+  if (Column(I).Compared) return !fComparedExpFilename.isEmpty() && source == fComparedExpFilename ? 2 : -1;
+  return source == fExpFilename ? 1 : -1;
 }
 
 bool TSelectedVars::Comparing() const { return !fComparedExpFilename.isEmpty() || fTabFileList->Count() > 0; }
@@ -200,7 +198,7 @@ void TSelectedVars::BuildColumns() {
     const QString unit = fExperiment.SimUnit(name);
     fColumns.push_back({E, name, fExpFilename, unit, {}});
     if (!fComparedExpFilename.isEmpty())
-      fColumns.push_back({E, QStringLiteral("*") + name, fComparedExpFilename, unit, {}});
+      fColumns.push_back({E, QStringLiteral("*") + name, fComparedExpFilename, unit, {}, true});
   };
   if (fIndepVar != kTime) addPair(fIndepVar);
   for (const TDependentVar& var : fDepVars) addPair(var.Name);
@@ -267,14 +265,15 @@ void TSelectedVars::LoadData() {
   if (!message.isEmpty() && FFeedback.ShowError) FFeedback.ShowError(message);
 }
 
-void TSelectedVars::AddExperimentRows(const TExperiment& experiment, const QString& source) {
+void TSelectedVars::AddExperimentRows(const TExperiment& experiment, bool compared) {
   TExperimentData& data = *experiment.ExperimentData;
   const int timeColumn = StoredColumn(data, kTime);
   // The stored column of each table column of this source, found once.
   std::vector<std::pair<int, int>> columns;
   for (int c = 1; c < NumColumns(); ++c) {
     const TColumn& column = fColumns[size_t(c)];
-    if (column.Kind != QLatin1String("E") || column.Source != source) continue;
+    if (column.Kind != QLatin1String("E") || column.Compared != compared) continue;
+    if (column.Source != (compared ? fComparedExpFilename : fExpFilename)) continue;
     QString name = column.Name;
     if (name.startsWith(u'*')) name.remove(0, 1);
     columns.emplace_back(c, StoredColumn(data, name));
@@ -299,8 +298,8 @@ void TSelectedVars::BuildDataTable() {
     fEndTime = data.Row[size_t(timeColumn)];
   }
   fDataTable = std::make_unique<TDataTableImpl>(NumColumns());
-  AddExperimentRows(fExperiment, fExpFilename);
-  if (fComparedExperiment) AddExperimentRows(*fComparedExperiment, fComparedExpFilename);
+  AddExperimentRows(fExperiment, false);
+  if (fComparedExperiment) AddExperimentRows(*fComparedExperiment, true);
   std::vector<double> index, values;
   for (int c = 1; c < NumColumns(); ++c) {
     const TColumn& column = fColumns[size_t(c)];

@@ -145,11 +145,12 @@ class TSelectedVars {
  private:
   struct TColumn {
     QString Kind, Name, Source, Unit, Identifier;
+    bool Compared = false;  // a twin column of the compared experiment (its file may be the shown one's)
   };
   const TColumn& Column(int I) const;
   void BuildColumns();
   void BuildDataTable();
-  void AddExperimentRows(const TExperiment& experiment, const QString& source);
+  void AddExperimentRows(const TExperiment& experiment, bool compared);
 
   TExperiment& fExperiment;
   TSelectionFeedback FFeedback;

@@ -452,6 +452,8 @@ void TfrmDefineExp::FillGeneral()
     lblModel->setText(QStringLiteral("Model: ") + FExperiment->ModelName);
     lblVersion->setText(QStringLiteral("    Version: ") + FExperiment->ModelVersion);
     lblDate->setText(QStringLiteral("    Date: ") + FExperiment->ModelDate);
+    // Showing a text is no edit of it.
+    const QSignalBlocker blockGoal(memGoal), blockRemarks(memRemarks);
     edtDescription->setText(FExperiment->Description);
     memGoal->setPlainText(FExperiment->Goal);
     memRemarks->setPlainText(FExperiment->Remarks);

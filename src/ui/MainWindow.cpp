@@ -68,7 +68,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), FMdiArea(new QMdiArea
 
 TfrmMain::~TfrmMain()
 {
-    // Child windows refer to the kernel's model: they go first.
+    // Child windows refer to the kernel's model and experiment: they go first.
+    CloseExperimentWindows();
     FMdiArea->closeAllSubWindows();
     for (QMdiSubWindow* child : FMdiArea->subWindowList()) delete child;
 }
@@ -99,6 +100,9 @@ void TfrmMain::CreateMenus()
     FActions.CompileModel = model->addAction(QStringLiteral("C&ompile..."), this, [this] { CompileModel(); });
     FActions.CheckModel->setShortcut(Qt::Key_F9);
     CreateAccessCommands(file, model);
+
+    CreateExperimentMenu();
+    CreateSimulationMenu();
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     window->addAction(QStringLiteral("&Cascade"), FMdiArea, &QMdiArea::cascadeSubWindows);
@@ -190,6 +194,7 @@ void TfrmMain::UpdateCommands()
         FActions.HistMod[i]->setVisible(used);
         if (used) FActions.HistMod[i]->setText(QStringLiteral("&%1 ").arg(i + 1) + root.ModelHistory(i));
     }
+    UpdateExperimentCommands();
 }
 
 void TfrmMain::ShowError(const QString& message)
@@ -231,6 +236,7 @@ bool TfrmMain::CloseModel()
         if (answer == QMessageBox::Cancel) return false;
         if (answer == QMessageBox::Yes && !SaveModel()) return false;
     }
+    if (!CloseExperiment()) return false;
     CloseModelWindows();
     FKern->CloseModel();
     UpdateCommands();
@@ -361,6 +367,10 @@ bool TfrmMain::CompileModel()
         FKern->CreateExpContext(ignored);
         if (ignored.isEmpty()) FKern->SaveExpContext(ignored);
         if (ignored.isEmpty()) FKern->LoadCustomExpContext(ignored);
+    }
+    if (ExperimentWindow()) {
+        QMessageBox::warning(this, ProgramTitle(), QStringLiteral("Cannot compile while experiment is open"));
+        return false;
     }
     if (model->ChangedSinceCheck || !model->CheckOk) {
         if (!CheckModel()) return false;

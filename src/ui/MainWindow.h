@@ -17,7 +17,11 @@ class QMdiSubWindow;
 class QMenu;
 class TKernel;
 class TfrmCheckSyntax;
+class TfrmDefineExp;
 class TfrmDefineMod;
+class TfrmOutputView;
+class TfrmSimulation;
+class QToolBar;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -87,6 +91,65 @@ public slots:
     bool Customize();
     bool ImportModel();
     bool ExportModel();
+
+    // ---- Experiments, runs, graphs and tables (MainWindowExperiment.cpp) ----
+public:
+    // Tags of the experiment's child windows; graphs and tables may be many.
+    enum TExpChildTag { tagExpDefinition = 1, tagGraph = 2, tagTable = 3, tagSimulation = 4 };
+    struct TExpActions {
+        QAction* NewExperiment = nullptr;
+        QAction* OpenExperiment = nullptr;
+        QAction* SaveExperiment = nullptr;
+        QAction* SaveExperimentAs = nullptr;
+        QAction* CloseExperiment = nullptr;
+        QAction* DefineExperiment = nullptr;
+        QAction* HistExp[kHistoryEntries] = {};
+        QAction* Run = nullptr;
+        QAction* AddGraph = nullptr;
+        QAction* AddTable = nullptr;
+        QAction* DefineOutput = nullptr;
+        QAction* CompareExperiment = nullptr;
+        QAction* CompareData = nullptr;
+        QAction* SaveOutput = nullptr;
+        QAction* PrintOutput = nullptr;
+        QAction* ExportRawData = nullptr;
+    };
+    const TExpActions& ExpActions() const { return FExpActions; }
+    // Asks for an experiment file to open (save false) or to save under; empty when cancelled.
+    void SetExpFileChooser(TFileChooser chooser) { FExpFileChooser = std::move(chooser); }
+    TfrmDefineExp* ExperimentWindow() const;
+    TfrmSimulation* SimulationWindow() const;
+    QList<TfrmOutputView*> OutputWindows() const;
+    // The active graph or table window, or none.
+    TfrmOutputView* ActiveOutputWindow() const;
+
+public slots:
+    bool NewExperiment();
+    bool OpenExperiment(const QString& fileName = QString());
+    bool SaveExperiment();
+    bool SaveExperimentAs();
+    bool CloseExperiment();
+    bool RunSimulation();
+    bool AddGraph();
+    bool AddTable();
+
+private:
+    void CreateExperimentMenu();
+    void CreateSimulationMenu();
+    void UpdateExperimentCommands();
+    // A child window's request (command codes 21 to 72).
+    void ExperimentCommand(int code);
+    // Tells the experiment's windows: 21 commit edits, 32 freeze, 41 re-read.
+    void Broadcast(int code);
+    bool EnsureCompiled();
+    bool ValidateExperiment(const QString& question);
+    void OpenExperimentWindow();
+    bool AddOutputWindow(bool graph);
+    void CloseExperimentWindows();
+
+    TExpActions FExpActions;
+    TFileChooser FExpFileChooser;
+    QToolBar* FExpToolBar = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

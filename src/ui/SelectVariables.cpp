@@ -146,10 +146,7 @@ TfrmSelecVars::TfrmSelecVars(QWidget* parent)
     layout->addWidget(grpGraphOptions);
     layout->addLayout(bottom);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        ApplySelection();
-        accept();
-    });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { ShowHelpPage(this, QStringLiteral("DefOutput.html")); });
     AddHelpShortcut(this, QStringLiteral("DefOutput.html"));
@@ -338,6 +335,12 @@ void TfrmSelecVars::ChangeIndepVar()
     QComboBox* xScale = FAxes[0].Scale;
     if (xScale->currentIndex() != TAxis::kManual)
         xScale->setCurrentIndex(name == QLatin1String("time") ? TAxis::kFixed : TAxis::kAutomatic);
+}
+
+void TfrmSelecVars::accept()
+{
+    ApplySelection();
+    QDialog::accept();
 }
 
 void TfrmSelecVars::ApplySelection()

@@ -32,6 +32,8 @@ public:
     QPushButton* AddButton() const { return btnAdd; }
     QPushButton* AddAllButton() const { return btnAddAll; }
     const std::vector<TDependentVar>& SelectedNames() const { return FSelected; }
+    // OK: the choice goes into the selection.
+    void accept() override;
 
 private:
     struct TAxisControls {

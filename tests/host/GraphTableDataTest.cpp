@@ -146,6 +146,24 @@ TEST(SelectedVars, ComparedExperimentGivesTwinColumns) {
   EXPECT_EQ(copy->GetDataValue(1, 4), 20);
 }
 
+TEST(SelectedVars, ComparingWithItsOwnFileKeepsTheTwoRunsApart) {
+  QTemporaryDir dir;
+  auto saved = StoredExperiment({0, 1, 2}, 2);
+  QString error;
+  saved->SaveExperiment(dir.filePath("same.exp"), error);
+  auto e = StoredExperiment({0, 1, 2});  // a later run of the experiment saved in same.exp
+  TSelectedVars s(*e, dir.filePath("same.exp"));
+  s.SetDepVars({TDependentVar(QStringLiteral("A"))});
+  s.AddExperiment(dir.filePath("same.exp"));
+  s.setIndepVar(QStringLiteral("X"));
+  s.SetDepVars(s.DepVars());
+  EXPECT_EQ(ColumnNames(s), (std::vector<QString>{"time", "X", "*X", "A", "*A"}));
+  EXPECT_EQ(s.GetDataValue(2, 3), 20);
+  EXPECT_EQ(s.GetDataValue(2, 4), 40);
+  EXPECT_EQ(s.GetColumnXIndex(3), 1);
+  EXPECT_EQ(s.GetColumnXIndex(4), 2);
+}
+
 TEST(SelectedVars, ComparisonsThatCannotBeMadeAreDropped) {
   QTemporaryDir dir;
   auto other = StoredExperiment({0, 1});
