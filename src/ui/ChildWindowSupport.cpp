@@ -1,7 +1,6 @@
 // Message boxes and help pages of the experiment's child windows.
 #include "ui/ChildWindowSupport.h"
 
-#include "workspace/HelpProvider.h"
 
 #include <QAction>
 #include <QMessageBox>
@@ -21,12 +20,6 @@ bool YesNoBox(QWidget* parent, const QString& question)
 {
     return QMessageBox::question(parent, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
-}
-
-void ShowHelpPage(QWidget* parent, const QString& page)
-{
-    const QString error = HelpProvider().ShowHelp(page);
-    if (!error.isEmpty()) ErrorBox(parent, error);
 }
 
 void AddHelpShortcut(QWidget* window, const QString& page)

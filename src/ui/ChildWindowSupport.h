@@ -2,6 +2,8 @@
 // command codes a child window sends to the main window.
 #pragma once
 
+#include "ui/ShowHelp.h"
+
 #include <QString>
 
 class QWidget;
@@ -22,7 +24,5 @@ void ErrorBox(QWidget* parent, const QString& message);
 void WarningBox(QWidget* parent, const QString& message);
 // A question with Yes and No; true for Yes.
 bool YesNoBox(QWidget* parent, const QString& question);
-// Opens a page of the manual; a missing page is shown as an error.
-void ShowHelpPage(QWidget* parent, const QString& page);
 // Binds F1 on the window to its help page.
 void AddHelpShortcut(QWidget* window, const QString& page);

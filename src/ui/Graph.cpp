@@ -2,6 +2,7 @@
 #include "ui/Graph.h"
 
 #include "experiment/Experiment.h"
+#include "ui/ChartBuilder.h"
 #include "ui/ChildWindowSupport.h"
 #include "util/Utilities.h"
 #include "workspace/Preferences.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPrinter>
-#include <QSvgGenerator>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -69,7 +69,7 @@ void ApplyAxis(TAxis& from, QCPAxis* to)
 
 QString ColumnLabel(const TSelectedVars& vars, int column)
 {
-    return vars.GetColumnName(column) + QStringLiteral(" [") + vars.GetColumnUnit(column) + u']';
+    return ChartLabel(vars.GetColumnName(column), vars.GetColumnUnit(column));
 }
 
 }  // namespace
@@ -174,37 +174,14 @@ void TfrmGraph::FillSeries()
 
 QString TfrmGraph::SaveChart(const QString& fileName)
 {
-    const QString ext = QFileInfo(fileName).suffix().toLower();
-    const int width = std::max(chtGraph->width(), 800), height = std::max(chtGraph->height(), 500);
-    bool ok = false;
-    if (ext == QLatin1String("svg")) {
-        QSvgGenerator generator;
-        generator.setFileName(fileName);
-        generator.setSize(QSize(width, height));
-        generator.setViewBox(QRect(0, 0, width, height));
-        generator.setTitle(windowTitle());
-        QCPPainter painter;
-        ok = painter.begin(&generator);
-        if (ok) {
-            chtGraph->toPainter(&painter, width, height);
-            ok = painter.end();
-        }
-        ok = ok && QFileInfo(fileName).size() > 0;
-    } else if (ext == QLatin1String("pdf")) {
-        ok = chtGraph->savePdf(fileName, width, height);
-    } else if (ext == QLatin1String("bmp")) {
-        ok = chtGraph->saveBmp(fileName, width, height);
-    } else {
-        ok = chtGraph->savePng(fileName, width, height);
-    }
-    return ok ? QString() : QStringLiteral("Error saving file\r\n") + fileName + QStringLiteral("\r\nThe file could not be written");
+    return ::SaveChart(*chtGraph, fileName, std::max(chtGraph->width(), 900), std::max(chtGraph->height(), 600));
 }
 
 void TfrmGraph::Save()
 {
     const QString file = ChooseFile(
         QStringLiteral("Save graph"), RootContainer().ExpDir() + QStringLiteral("Expdata.png"),
-        QStringLiteral("PNG pictures (*.png);;SVG drawings (*.svg);;PDF documents (*.pdf);;Windows Bitmap Files (*.bmp);;All Files (*)"),
+        QStringLiteral("PNG pictures (*.png);;SVG drawings (*.svg);;PDF documents (*.pdf)"),
         true);
     if (file.isEmpty()) return;
     const QString error = SaveChart(file);

@@ -1,6 +1,6 @@
 // A graph window: the output selection drawn as one series per dependent column against time or
 // another output, with a left and a right value axis, compared experiments as their own lines and
-// measured data as points. The picture can be printed, copied and saved as PNG, SVG, PDF or BMP.
+// measured data as points. The picture can be printed, copied and saved as PNG, SVG or PDF.
 #pragma once
 
 #include "ui/OutputWindow.h"
@@ -19,7 +19,7 @@ public:
     bool IsGraph() const override { return true; }
     void PrintTo(QPrinter& printer) override;
     void Save() override;
-    // Writes the chart by the file's extension (.png, .svg, .pdf, .bmp); returns the error text.
+    // Writes the chart by the file's extension (.png, .svg, .pdf); returns the error text.
     [[nodiscard]] QString SaveChart(const QString& fileName);
 
 protected:

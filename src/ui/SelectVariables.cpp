@@ -217,6 +217,7 @@ void TfrmSelecVars::Init(TExperiment* TheExperiment, TSelectedVars* TheVariables
     SelectionData = TheVariables;
     GraphMode = WantGraph;
     grdSelected->setColumnCount(GraphMode ? 2 : 1);
+    if (GraphMode) grdSelected->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     const QSignalBlocker block(cbIndepVariable);
     cbIndepVariable->clear();
     for (int i = 0; i < FExperiment->ExpOutput.Count(); ++i) {

@@ -3,6 +3,7 @@
 
 #include "experiment/Experiment.h"
 #include "host/GraphTableData.h"
+#include "ui/ChartBuilder.h"
 #include "ui/ChildWindowSupport.h"
 #include "ui/StopRun.h"
 #include "util/Utilities.h"
@@ -176,13 +177,13 @@ void TfrmSimulation::SetUpChart()
     for (int i = 0; i < shown.size() && i < kMaxShown; ++i) {
         QCPGraph* series = chtSim->addGraph();
         series->setPen(QPen(kSeriesColours[i], 2));
-        series->setName(shown[i] + QStringLiteral(" [") + FExperiment->SimUnit(shown[i]) + u']');
+        series->setName(ChartLabel(shown[i], FExperiment->SimUnit(shown[i])));
         series->setAdaptiveSampling(true);
         FSeries.push_back(series);
     }
     const TSimulator* simulator = FRun->Simulator();
     chtSim->xAxis->setRange(simulator->StartTime(), simulator->EndTime());
-    chtSim->xAxis->setLabel(QStringLiteral("time [") + FTimeUnit + u']');
+    chtSim->xAxis->setLabel(ChartLabel(QStringLiteral("time"), FTimeUnit));
     chtSim->yAxis->setRange(MinY, MaxY);
     chtSim->yAxis->setLabel(shown.isEmpty() ? QStringLiteral("No outputs shown during simulation")
                                             : QStringLiteral("value (units in the legend)"));
