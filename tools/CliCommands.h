@@ -1,0 +1,27 @@
+// The zelto-cli commands. Each takes the words after its name and returns the exit code; each
+// prints its own help for --help.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TKernel;
+class TModel;
+
+int CheckCommand(const QStringList& words);
+int CompileCommand(const QStringList& words);
+int RunCommand(const QStringList& words);
+int ExportCommand(const QStringList& words);
+int ImportCommand(const QStringList& words);
+int ExpandCommand(const QStringList& words);
+
+// Checks the model and prints the error table on standard error; true when it is clean.
+bool CheckAndReport(const TModel& model, const QString& command);
+// True when the bundle's library exists, loads and was compiled from this model.
+bool LibraryUpToDate(const QString& dllFilename, int32_t checksum);
+// Checks and compiles the kernel's model into the bundle's library, with the compiler's status
+// texts on standard error. Returns false after printing why.
+bool CompileBundle(TKernel& kernel, const QString& command);
+// Refuses, with the reason printed, a model that cannot be compiled as it is (arrays, no model
+// file); true when it can.
+bool CompilableModel(const TKernel& kernel, const QString& command);

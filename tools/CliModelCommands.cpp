@@ -1,0 +1,358 @@
+// The zelto-cli commands on models: check, compile, expand, export and import.
+#include "CliCommands.h"
+#include "CliSupport.h"
+
+#include "check/ArrayExpansion.h"
+#include "check/CheckReport.h"
+#include "check/ModelCheck.h"
+#include "codegen/CompilerControl.h"
+#include "experiment/Experiment.h"
+#include "host/CallDLL.h"
+#include "interchange/ExperimentPorter.h"
+#include "interchange/ModelPorter.h"
+#include "kernel/Kernel.h"
+#include "model/Model.h"
+#include "workspace/RootContainer.h"
+#include "util/Utilities.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+// Prints the help text and gives exit code 0, or prints the parse error and gives the usage code.
+int HelpOrUsage(const TCommandLine& line, const QString& command, const QString& help) {
+  if (line.HelpAsked()) {
+    QTextStream(stdout) << help;
+    return 0;
+  }
+  PrintError(command, line.Error() + QStringLiteral(" (see zelto-cli %1 --help)").arg(command));
+  return kExitUsage;
+}
+
+// Compiler status on standard error; on a failure the log's error lines.
+class TPrintingCompileFeedback : public TCompileFeedback {
+public:
+  // The driver adds a dot to its status every 300 ms while the compiler runs; each status is
+  // shown once.
+  void StatusChanged(const QString& status) override {
+    QString text = OneLine(status);
+    while (text.endsWith(QLatin1String(" .")) || text.endsWith(QLatin1String("..."))) text.chop(2);
+    text = text.trimmed();
+    if (!text.isEmpty() && text != FLast) PrintStatus(QStringLiteral("  ") + text);
+    FLast = text;
+  }
+  void ShowError(const QString& message) override { FErrors << message; }
+  void OpenLogFile(const QString& fileName) override {
+    QFile log(fileName);
+    if (!log.open(QIODevice::ReadOnly)) return;
+    int shown = 0;
+    const QStringList lines = QString::fromLocal8Bit(log.readAll()).split(u'\n');
+    for (const QString& line : lines) {
+      if (!line.contains(QLatin1String("error"), Qt::CaseInsensitive)) continue;
+      if (shown++ == 20) {
+        PrintStatus(QStringLiteral("  ... (the whole log: %1)").arg(fileName));
+        break;
+      }
+      PrintStatus(QStringLiteral("  ") + line.trimmed());
+    }
+  }
+  QStringList FErrors;
+
+private:
+  QString FLast;
+};
+
+// The interchange format of a file by its extension; false for any other.
+bool InterchangeFormat(const QString& filename, bool& xml) {
+  const QString ext = QFileInfo(filename).suffix().toLower();
+  xml = ext == QLatin1String("xml");
+  return xml || ext == QLatin1String("json");
+}
+
+// Saving an expansion without dialogs: the bundle name comes from the command line.
+class TCliExpansionEnvironment : public TExpansionSaveEnvironment {
+public:
+  explicit TCliExpansionEnvironment(QString bundle) : FBundle(std::move(bundle)) {}
+  QString ChooseBundleName(const QString&, const QString&, const QString&, const QString&) override { return FBundle; }
+  QString UserDir() override { return RootContainer().UserDir(); }
+  bool AskYesNo(const QString&) override { return true; }  // the user named the file to write
+  void ShowError(const QString& message) override { PrintError(QStringLiteral("expand"), message); }
+  void ShowInformation(const QString&) override {}
+  QString WriteBundle(const QString& zmdFilename, const QString& mdlFilename) override {
+    TRootContainer::TBundleNames names;
+    names.mdl = mdlFilename;
+    names.ModelHelp = RootContainer().ModelHelpFilename();
+    return RootContainer().WriteZMD(zmdFilename, names, nullptr);
+  }
+  void AddToModelHistory(const QString&) override {}
+
+private:
+  QString FBundle;
+};
+
+// A model bundle written from the kernel's model under a new name, with its experiment context.
+QString SaveAsBundle(TKernel& kernel, const QString& bundle) {
+  RootContainer().SetZMDName(bundle);
+  kernel.Model()->setChanged(true);
+  QString error;
+  kernel.SaveZMD(error);
+  return error;
+}
+
+}  // namespace
+
+bool CheckAndReport(const TModel& model, const QString& command) {
+  TModelCheck check;
+  if (check.Run(model) == 0) return true;
+  QTextStream err(stderr);
+  err << "zelto-cli " << command << ": the model check found " << check.NrErrors() << " error(s)\n";
+  err << "  type  component             source                message\n";
+  for (const TCheckError& row : check.Errors())
+    err << "  " << CheckTypeAbbreviation(row.Type).leftJustified(4) << "  " << row.Component.trimmed().leftJustified(20)
+        << "  " << OneLine(row.Source).leftJustified(20) << "  " << OneLine(row.Message) << "\n";
+  return false;
+}
+
+bool LibraryUpToDate(const QString& dllFilename, int32_t checksum) {
+  if (dllFilename.isEmpty() || !QFileInfo(dllFilename).isFile()) return false;
+  // A library that does not load only means it must be built again: nothing to show.
+  const TErrorBoxHandler previous = SetModelErrorBox([](const QString&) {});
+  bool current = false;
+  {
+    TModelWrapper wrapper(dllFilename, true, nullptr);
+    current = wrapper.Connected() && wrapper.InfoVerifyChecksum(checksum);
+  }
+  SetModelErrorBox(previous);
+  return current;
+}
+
+bool CompilableModel(const TKernel& kernel, const QString& command) {
+  if (kernel.Model()->UsesArrays()) {
+    PrintError(command, QStringLiteral("the model uses arrays: expand it into a plain model first "
+                                       "(zelto-cli expand BUNDLE --bundle EXPANDED.zmd)"));
+    return false;
+  }
+  if (kernel.Model()->Blackbox()) {
+    PrintError(command, QStringLiteral("the bundle has no model file, so it cannot be compiled"));
+    return false;
+  }
+  return true;
+}
+
+bool CompileBundle(TKernel& kernel, const QString& command) {
+  if (!CheckAndReport(*kernel.Model(), command)) return false;
+  PrintStatus(QStringLiteral("Compiling ") + RootContainer().dllFilename());
+  TPrintingCompileFeedback feedback;
+  TCompilerController compiler(*kernel.Model());
+  QString error;
+  compiler.Init(&feedback, error);
+  if (error.isEmpty()) compiler.DoCompile(error);
+  if (error.isEmpty()) return true;
+  for (const QString& shown : feedback.FErrors)
+    if (shown != error) PrintError(command, shown);
+  PrintError(command, error);
+  return false;
+}
+
+int CheckCommand(const QStringList& words) {
+  const QString command = QStringLiteral("check");
+  TCommandLine line;
+  if (!line.Parse(words, {}, 1) || line.HelpAsked())
+    return HelpOrUsage(line, command,
+                       QStringLiteral("usage: zelto-cli check BUNDLE.zmd\n\n"
+                                      "Checks the model: names, formulas, bounds, dependency order and cycles.\n"
+                                      "Prints the error table (type, component, source, message) and exits with 1\n"
+                                      "when the model has errors.\n"));
+  TKernel kernel;
+  const QString error = OpenBundle(kernel, line.Positional().first());
+  if (!error.isEmpty()) {
+    PrintError(command, error);
+    return kExitFailure;
+  }
+  if (kernel.Model()->Blackbox()) {
+    PrintError(command, QStringLiteral("the bundle has no model file to check"));
+    return kExitFailure;
+  }
+  if (!CheckAndReport(*kernel.Model(), command)) return kExitFailure;
+  QTextStream(stdout) << "The model \"" << kernel.Model()->MName << "\" has no errors\n";
+  return 0;
+}
+
+int CompileCommand(const QStringList& words) {
+  const QString command = QStringLiteral("compile");
+  TCommandLine line;
+  if (!line.Parse(words, {}, 1) || line.HelpAsked())
+    return HelpOrUsage(line, command,
+                       QStringLiteral("usage: zelto-cli compile BUNDLE.zmd\n\n"
+                                      "Checks the model and compiles it with the template and g++ into the bundle's\n"
+                                      "model library. Prints the compiler's progress, and on a compile error the\n"
+                                      "compiler's error lines.\n"));
+  TKernel kernel;
+  const QString error = OpenBundle(kernel, line.Positional().first());
+  if (!error.isEmpty()) {
+    PrintError(command, error);
+    return kExitFailure;
+  }
+  if (!CompilableModel(kernel, command) || !CompileBundle(kernel, command)) return kExitFailure;
+  QTextStream(stdout) << "Compiled " << RootContainer().dllFilename() << "\n";
+  return 0;
+}
+
+int ExpandCommand(const QStringList& words) {
+  const QString command = QStringLiteral("expand");
+  TCommandLine line;
+  if (!line.Parse(words, {{QStringLiteral("--bundle"), true, false, true}}, 1) || line.HelpAsked())
+    return HelpOrUsage(line, command,
+                       QStringLiteral("usage: zelto-cli expand BUNDLE.zmd --bundle EXPANDED.zmd\n\n"
+                                      "Expands a model with arrays into a plain model in which every element is a\n"
+                                      "component of its own (x[i] with i = 2 becomes x_2), checks it and saves it as\n"
+                                      "a new bundle (EXPANDED.zmd and EXPANDED.mdl), ready to compile and run.\n"));
+  if (!line.Has(QStringLiteral("--bundle"))) {
+    PrintError(command, QStringLiteral("--bundle EXPANDED.zmd is missing (see zelto-cli expand --help)"));
+    return kExitUsage;
+  }
+  const QString target = line.Value(QStringLiteral("--bundle"));
+  QString error = OutputFileProblem(target, QStringLiteral("--bundle"));
+  if (error.isEmpty() && QFileInfo(target).suffix().compare(QLatin1String("zmd"), Qt::CaseInsensitive) != 0)
+    error = QStringLiteral("--bundle: %1 is not a model bundle name (.zmd)").arg(target);
+  if (!error.isEmpty()) {
+    PrintError(command, error);
+    return kExitUsage;
+  }
+  TKernel kernel;
+  error = OpenBundle(kernel, line.Positional().first());
+  if (!error.isEmpty()) {
+    PrintError(command, error);
+    return kExitFailure;
+  }
+  if (!kernel.Model()->UsesArrays()) {
+    PrintError(command, QStringLiteral("the model has no arrays to expand"));
+    return kExitFailure;
+  }
+  if (!CheckAndReport(*kernel.Model(), command)) return kExitFailure;
+  QStringList messages;
+  std::unique_ptr<TModel> expanded = ExpandModel(*kernel.Model(), &messages);
+  if (!expanded) {
+    PrintError(command, QStringLiteral("the expansion failed: ") + messages.join(QStringLiteral("; ")));
+    return kExitFailure;
+  }
+  if (!CheckAndReport(*expanded, command)) return kExitFailure;
+  TCliExpansionEnvironment environment(target);
+  if (!SaveExpansion(*expanded, environment)) return kExitFailure;
+  QTextStream(stdout) << "Expanded into " << target << "\n";
+  return 0;
+}
+
+int ExportCommand(const QStringList& words) {
+  const QString command = QStringLiteral("export");
+  const QString help = QStringLiteral(
+      "usage: zelto-cli export BUNDLE.zmd (--json OUT.json | --xml OUT.xml) [--experiment FILE.exp]\n"
+      "                        [--skip-defaults]\n\n"
+      "Writes the model as an interchange document in JSON or XML, so that it can be read, compared\n"
+      "and kept under version control. With --experiment the experiment's settings are written\n"
+      "instead. --skip-defaults leaves out fields that hold their default or are empty.\n");
+  TCommandLine line;
+  const bool parsed = line.Parse(words,
+                                 {{QStringLiteral("--json"), true, false, true},
+                                  {QStringLiteral("--xml"), true, false, true},
+                                  {QStringLiteral("--experiment"), true, false, true},
+                                  {QStringLiteral("--skip-defaults"), false}},
+                                 1);
+  if (!parsed || line.HelpAsked()) return HelpOrUsage(line, command, help);
+  const bool xml = line.Has(QStringLiteral("--xml"));
+  if (xml == line.Has(QStringLiteral("--json"))) {
+    PrintError(command, QStringLiteral("give one of --json OUT.json and --xml OUT.xml (see zelto-cli export --help)"));
+    return kExitUsage;
+  }
+  const QString target = line.Value(xml ? QStringLiteral("--xml") : QStringLiteral("--json"));
+  QString error = OutputFileProblem(target, xml ? QStringLiteral("--xml") : QStringLiteral("--json"));
+  if (error.isEmpty() && line.Has(QStringLiteral("--experiment")))
+    error = InputFileProblem(line.Value(QStringLiteral("--experiment")));
+  if (!error.isEmpty()) {
+    PrintError(command, error);
+    return kExitUsage;
+  }
+  TKernel kernel;
+  error = OpenBundle(kernel, line.Positional().first());
+  const bool includeDefault = !line.Has(QStringLiteral("--skip-defaults"));
+  if (error.isEmpty()) {
+    if (line.Has(QStringLiteral("--experiment"))) {
+      kernel.LoadExperiment(line.Value(QStringLiteral("--experiment")), error);
+      if (error.isEmpty()) error = ExportExperiment(*kernel.Experiment(), target, xml, includeDefault);
+    } else if (kernel.Model()->Blackbox()) {
+      error = QStringLiteral("the bundle has no model file to export");
+    } else {
+      error = ExportModel(*kernel.Model(), target, xml, includeDefault);
+    }
+  }
+  if (!error.isEmpty()) {
+    PrintError(command, error);
+    return kExitFailure;
+  }
+  QTextStream(stdout) << "Exported to " << target << "\n";
+  return 0;
+}
+
+int ImportCommand(const QStringList& words) {
+  const QString command = QStringLiteral("import");
+  const QString help = QStringLiteral(
+      "usage: zelto-cli import MODEL.json|MODEL.xml --bundle OUT.zmd\n"
+      "       zelto-cli import EXPERIMENT.json|EXPERIMENT.xml --bundle MODEL.zmd --experiment OUT.exp\n\n"
+      "Reads a model written as an interchange document and saves it as a new model bundle\n"
+      "(OUT.zmd with OUT.mdl and its experiment context beside it). With --experiment the document is\n"
+      "an experiment: it is read against the model of the existing bundle and saved as an\n"
+      "experiment file.\n");
+  TCommandLine line;
+  const bool parsed = line.Parse(words,
+                                 {{QStringLiteral("--bundle"), true, false, true},
+                                  {QStringLiteral("--experiment"), true, false, true}},
+                                 1);
+  if (!parsed || line.HelpAsked()) return HelpOrUsage(line, command, help);
+  if (!line.Has(QStringLiteral("--bundle"))) {
+    PrintError(command, QStringLiteral("--bundle OUT.zmd is missing (see zelto-cli import --help)"));
+    return kExitUsage;
+  }
+  const QString source = line.Positional().first();
+  const QString bundle = line.Value(QStringLiteral("--bundle"));
+  const bool experimentImport = line.Has(QStringLiteral("--experiment"));
+  bool xml = false;
+  QString error = InputFileProblem(source);
+  if (error.isEmpty() && !InterchangeFormat(source, xml))
+    error = source + QStringLiteral(" is not an interchange document (.json or .xml)");
+  if (error.isEmpty() && QFileInfo(bundle).suffix().compare(QLatin1String("zmd"), Qt::CaseInsensitive) != 0)
+    error = QStringLiteral("--bundle: %1 is not a model bundle name (.zmd)").arg(bundle);
+  if (error.isEmpty())
+    error = experimentImport ? OutputFileProblem(line.Value(QStringLiteral("--experiment")), QStringLiteral("--experiment"))
+                             : OutputFileProblem(bundle, QStringLiteral("--bundle"));
+  if (!error.isEmpty()) {
+    PrintError(command, error);
+    return kExitUsage;
+  }
+
+  TKernel kernel;
+  QString written;
+  if (experimentImport) {
+    error = OpenBundle(kernel, bundle);
+    if (error.isEmpty()) kernel.CreateExperiment(error);
+    if (error.isEmpty()) error = ImportExperiment(source, xml, *kernel.Experiment());
+    if (error.isEmpty()) {
+      written = line.Value(QStringLiteral("--experiment"));
+      RootContainer().SetExpName(written);
+      kernel.Experiment()->RecordChanged();
+      kernel.SaveExperiment(error);
+    }
+  } else {
+    kernel.CreateModel();
+    error = ImportModel(source, xml, *kernel.Model());
+    if (error.isEmpty()) error = SaveAsBundle(kernel, bundle);
+    written = bundle;
+  }
+  if (!error.isEmpty()) {
+    PrintError(command, error);
+    return kExitFailure;
+  }
+  QTextStream(stdout) << "Imported into " << written << "\n";
+  return 0;
+}

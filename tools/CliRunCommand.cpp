@@ -1,0 +1,363 @@
+// zelto-cli run: an experiment of a bundle run to the end through the same run control as the
+// simulation window, its stored outputs written as CSV and, when asked, drawn as a chart.
+#include "CliCommands.h"
+#include "CliSupport.h"
+
+#include "experiment/Experiment.h"
+#include "experiment/ExperimentContext.h"
+#include "host/ExperimentExport.h"
+#include "host/SimulationRun.h"
+#include "interchange/ExperimentPorter.h"
+#include "kernel/Kernel.h"
+#include "model/Model.h"
+#include "ui/ChartBuilder.h"
+#include "workspace/Preferences.h"
+#include "workspace/RootContainer.h"
+#include "util/Utilities.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <qcustomplot.h>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kCommand = QStringLiteral("run");
+
+const QString kHelp = QStringLiteral(
+    "usage: zelto-cli run BUNDLE.zmd [options]\n\n"
+    "Runs an experiment of the model: a new one from the bundle's experiment context (its values,\n"
+    "method and times), or the one given with --experiment; the options below change it. The model\n"
+    "is compiled first only when its library is missing or was built from another version of it.\n"
+    "The stored outputs go to standard output as CSV unless --csv names a file.\n\n"
+    "  --experiment FILE        an experiment file (.exp) or experiment document (.json, .xml)\n"
+    "  --set NAME=VALUE         an initial value of a state variable or the value of a parameter\n"
+    "                           (may be repeated; fixed constants cannot be changed)\n"
+    "  --method METHOD          Euler, RK4fixed, RKqs or RKqc\n"
+    "  --start T, --end T       start and end time\n"
+    "  --step H                 the integration step (fixed-step methods) or the initial step\n"
+    "  --min-step H, --max-step H  the step bounds of the variable-step methods\n"
+    "  --rel-error E, --abs-error E  the error bounds of the variable-step methods\n"
+    "  --output-control KIND    steps, time, sync or steps+sync\n"
+    "  --output-step DT         the output interval\n"
+    "  --output-steps N         an output every N integration steps\n"
+    "  --csv OUT.csv            the stored outputs as CSV (names line, then one row per output time)\n"
+    "  --plot OUT.png|.svg|.pdf a chart of the outputs shown during a run\n"
+    "  --save-experiment FILE.exp  the experiment with its results, for the desktop program\n");
+
+const QStringList kMethods = {QStringLiteral("Euler"), QStringLiteral("RK4fixed"), QStringLiteral("RKqs"),
+                              QStringLiteral("RKqc")};
+const QStringList kOutputControls = {QStringLiteral("steps"), QStringLiteral("time"), QStringLiteral("sync"),
+                                     QStringLiteral("steps+sync")};
+
+// The terminal side of a run: errors and warnings as lines, the step-size warning once, no
+// questions (the command line has said everything), and a progress bar when standard error is
+// a terminal.
+class TTerminalFeedback : public TSimulationFeedback {
+public:
+  TTerminalFeedback() : FProgressBar(isatty(STDERR_FILENO) == 1) {}
+  ~TTerminalFeedback() override { EndProgress(); }
+
+  void ShowError(const QString& message) override {
+    EndProgress();
+    PrintError(kCommand, message);
+    ++Errors;
+  }
+  void ShowWarning(const QString& message) override {
+    EndProgress();
+    QTextStream(stderr) << "warning: " << OneLine(message) << "\n";
+  }
+  bool Confirm(const QString&) override { return false; }  // saving is asked for on the command line
+  TStepAnswer AskStepSize(const QString&) override {
+    ShowWarning(QStringLiteral("Smaller step size required for error control; the run goes on (this warning is "
+                               "shown once)"));
+    return TStepAnswer::Ignore;
+  }
+  TStopAnswer AskStop(const QString&, const QString&, const QString&) override { return TStopAnswer::AbortRun; }
+  void SendCommand(int) override {}
+  void StateChanged() override {}
+  void RowStored(double, const std::vector<double>&) override {}
+  void Progress(int percent, const QString& currentTimeText) override {
+    if (!FProgressBar || percent == FLastPercent) return;
+    FLastPercent = percent;
+    const int filled = std::clamp(percent, 0, 100) * 40 / 100;
+    QTextStream(stderr) << "\r[" << QString(filled, u'#') << QString(40 - filled, u' ') << "] "
+                        << QString::number(percent).rightJustified(3) << "%  " << currentTimeText << "   ";
+    FOpenLine = true;
+  }
+  void EndProgress() {
+    if (FOpenLine) QTextStream(stderr) << "\n";
+    FOpenLine = false;
+  }
+
+  int Errors = 0;
+
+private:
+  bool FProgressBar;
+  bool FOpenLine = false;
+  int FLastPercent = -1;
+};
+
+// The options of the command and what they need, in the order --help lists them.
+QList<TOptionSpec> RunOptions() {
+  auto value = [](const char* name) { return TOptionSpec{QString::fromLatin1(name), true, false, false}; };
+  auto path = [](const char* name) { return TOptionSpec{QString::fromLatin1(name), true, false, true}; };
+  return {path("--experiment"),    {QStringLiteral("--set"), true, true, false},
+          value("--method"),       value("--start"),
+          value("--end"),          value("--step"),
+          value("--min-step"),     value("--max-step"),
+          value("--rel-error"),    value("--abs-error"),
+          value("--output-control"), value("--output-step"),
+          value("--output-steps"), path("--csv"),
+          path("--plot"),          path("--save-experiment")};
+}
+
+// Checks the numbers and names on the command line before anything is opened; the error text,
+// empty when all is well.
+QString CheckOptionValues(TCommandLine& line) {
+  double number = 0;
+  for (const char* name : {"--start", "--end"})
+    if (!line.Number(QString::fromLatin1(name), number, false)) return line.Error();
+  for (const char* name : {"--step", "--min-step", "--max-step", "--rel-error", "--abs-error", "--output-step"})
+    if (!line.Number(QString::fromLatin1(name), number, true)) return line.Error();
+  if (line.Has(QStringLiteral("--output-steps"))) {
+    const QString text = line.Value(QStringLiteral("--output-steps"));
+    bool ok = false;
+    if (text.toInt(&ok) < 1 || !ok) return QStringLiteral("--output-steps must be a whole number of at least 1, not %1").arg(text);
+  }
+  if (line.Has(QStringLiteral("--method"))) {
+    const QString method = line.Value(QStringLiteral("--method"));
+    if (!kMethods.contains(method, Qt::CaseInsensitive))
+      return QStringLiteral("--method: unknown method '%1' (Euler, RK4fixed, RKqs or RKqc)").arg(method);
+  }
+  if (line.Has(QStringLiteral("--output-control")) &&
+      !kOutputControls.contains(line.Value(QStringLiteral("--output-control"))))
+    return QStringLiteral("--output-control: unknown kind '%1' (steps, time, sync or steps+sync)")
+        .arg(line.Value(QStringLiteral("--output-control")));
+  for (const QString& assignment : line.Values(QStringLiteral("--set"))) {
+    const qsizetype equals = assignment.indexOf(u'=');
+    if (equals <= 0) return QStringLiteral("--set needs NAME=VALUE, not '%1'").arg(assignment);
+    const QString value = assignment.mid(equals + 1);
+    if (!IsValidFloat(value))
+      return QStringLiteral("--set %1: '%2' is not a number").arg(assignment.left(equals), value);
+  }
+  if (line.Has(QStringLiteral("--experiment"))) {
+    const QString file = line.Value(QStringLiteral("--experiment"));
+    QString problem = InputFileProblem(file);
+    const QString ext = QFileInfo(file).suffix().toLower();
+    if (problem.isEmpty() && ext != QLatin1String("exp") && ext != QLatin1String("json") && ext != QLatin1String("xml"))
+      problem = QStringLiteral("--experiment: %1 is not an experiment file (.exp, .json or .xml)").arg(file);
+    if (!problem.isEmpty()) return problem;
+  }
+  for (const char* name : {"--csv", "--plot", "--save-experiment"}) {
+    const QString option = QString::fromLatin1(name);
+    if (!line.Has(option)) continue;
+    const QString problem = OutputFileProblem(line.Value(option), option);
+    if (!problem.isEmpty()) return problem;
+  }
+  if (line.Has(QStringLiteral("--plot")) && !IsChartFileName(line.Value(QStringLiteral("--plot"))))
+    return QStringLiteral("--plot: %1 is not a .png, .svg or .pdf file").arg(line.Value(QStringLiteral("--plot")));
+  if (line.Has(QStringLiteral("--save-experiment")) &&
+      QFileInfo(line.Value(QStringLiteral("--save-experiment"))).suffix().toLower() != QLatin1String("exp"))
+    return QStringLiteral("--save-experiment: %1 is not an experiment file name (.exp)")
+        .arg(line.Value(QStringLiteral("--save-experiment")));
+  return QString();
+}
+
+// The experiment to run: new from the context, or read from a file or an interchange document.
+QString PrepareExperiment(TKernel& kernel, const TCommandLine& line) {
+  QString error;
+  if (!line.Has(QStringLiteral("--experiment"))) {
+    kernel.CreateExperiment(error);
+    return error;
+  }
+  const QString file = line.Value(QStringLiteral("--experiment"));
+  const QString ext = QFileInfo(file).suffix().toLower();
+  if (ext == QLatin1String("exp")) {
+    kernel.LoadExperiment(file, error);
+    return error;
+  }
+  kernel.CreateExperiment(error);
+  if (error.isEmpty()) error = ImportExperiment(file, ext == QLatin1String("xml"), *kernel.Experiment());
+  return error;
+}
+
+// --set: the same rules as the experiment editor. Only the initial values of state variables and
+// the values of adjustable and free parameters belong to an experiment.
+QString ApplyAssignments(TExperiment& experiment, const TExperimentContext* context, const QStringList& assignments) {
+  for (const QString& assignment : assignments) {
+    const qsizetype equals = assignment.indexOf(u'=');
+    const QString name = assignment.left(equals).trimmed();
+    const QString value = assignment.mid(equals + 1).trimmed();
+    if (TExpStateVar* state = experiment.ExpStateVars.Find(name)) {
+      state->Value = value;
+    } else if (TExpParameter* parameter = experiment.ExpParameters.Find(name)) {
+      parameter->Value = value;
+    } else if (context && context->FindParameter(name)) {
+      return QStringLiteral("--set %1: %1 is a fixed constant of the model and cannot be changed in an experiment")
+          .arg(name);
+    } else if (context && context->FindComponent(name)) {
+      return QStringLiteral("--set %1: %1 is neither a state variable nor a parameter").arg(name);
+    } else {
+      return QStringLiteral("--set %1: the model has no component named %1").arg(name);
+    }
+  }
+  return QString();
+}
+
+// The run options of the command line laid over the experiment's own.
+void ApplyRunOptions(TExperiment& e, const TCommandLine& line) {
+  const auto has = [&line](const char* name) { return line.Has(QString::fromLatin1(name)); };
+  const auto value = [&line](const char* name) { return line.Value(QString::fromLatin1(name)).trimmed(); };
+  if (has("--method")) {
+    for (const QString& method : kMethods)
+      if (method.compare(value("--method"), Qt::CaseInsensitive) == 0) e.MMethod = method;
+    e.MTypeOfTimeStep = (e.MMethod == QLatin1String("Euler") || e.MMethod == QLatin1String("RK4fixed")) ? 1 : 2;
+  }
+  if (has("--start")) e.MStartTime = value("--start");
+  if (has("--end")) {
+    e.MEndTime = value("--end");
+    e.MTimeSetting = 1;
+  }
+  if (has("--max-step")) e.MMaxTimeStep = value("--max-step");
+  if (has("--min-step")) e.MMinTimeStep = value("--min-step");
+  if (has("--step")) {
+    if (e.MTypeOfTimeStep == 2) {
+      e.MIniTimeStep = value("--step");
+      e.MIniStepType = 3;
+    } else {
+      e.MMaxTimeStep = value("--step");
+    }
+  }
+  if (has("--rel-error")) e.MMaxErrRel = value("--rel-error");
+  if (has("--abs-error")) e.MMaxErrAbs = value("--abs-error");
+  if (has("--output-control")) e.OutputControlNr = int(kOutputControls.indexOf(value("--output-control"))) + 1;
+  if (has("--output-step")) e.OutputInterval = value("--output-step");
+  if (has("--output-steps")) e.OutputSteps = value("--output-steps");
+}
+
+// The start and end of the run as the run control will read them; an error text when the end is
+// not after the start.
+QString CheckPeriod(const TExperiment& e) {
+  if (!IsValidFloat(e.MStartTime)) return QString();  // the run control warns and uses its default
+  const double start = ToFloat(e.MStartTime);
+  const QString endText = e.MTimeSetting == 1 ? e.MEndTime : e.MDuration;
+  if (!IsValidFloat(endText)) return QString();
+  const double end = e.MTimeSetting == 1 ? ToFloat(endText) : start + ToFloat(endText);
+  if (end > start) return QString();
+  return QStringLiteral("the end time (%1) is not after the start time (%2)")
+      .arg(QString::number(end, 'g', 15), QString::number(start, 'g', 15));
+}
+
+// Writes the stored outputs as CSV to the file, or to standard output.
+QString WriteCsv(const TExperiment& experiment, const TCommandLine& line) {
+  const TRawDataOptions options = RawDataOptionsFromPreferences();
+  if (line.Has(QStringLiteral("--csv"))) return ExportExperimentData(experiment, line.Value(QStringLiteral("--csv")), options);
+  QFile out;
+  if (!out.open(stdout, QIODevice::WriteOnly)) return QStringLiteral("Standard output cannot be written");
+  const TRawDataHeadings headings = ExperimentDataHeadings(experiment);
+  const bool written = WriteRawData(out, headings, experiment.ExperimentData->Rows(),
+                                    [&experiment](int row, int column) {
+                                      return StoredExperimentValue(experiment, row, column);
+                                    },
+                                    options);
+  out.flush();
+  return written ? QString() : QStringLiteral("Standard output cannot be written");
+}
+
+QString WritePlot(const TExperiment& experiment, const QStringList& shown, const QString& filename) {
+  QCustomPlot plot;
+  plot.resize(900, 600);
+  BuildChart(plot, ExperimentChart(experiment, shown));
+  return SaveChart(plot, filename, 900, 600);
+}
+
+}  // namespace
+
+int RunCommand(const QStringList& words) {
+  TCommandLine line;
+  if (!line.Parse(words, RunOptions(), 1) || line.HelpAsked()) {
+    if (line.HelpAsked()) {
+      QTextStream(stdout) << kHelp;
+      return 0;
+    }
+    PrintError(kCommand, line.Error() + QStringLiteral(" (see zelto-cli run --help)"));
+    return kExitUsage;
+  }
+  QString error = CheckOptionValues(line);
+  if (!error.isEmpty()) {
+    PrintError(kCommand, error);
+    return kExitUsage;
+  }
+
+  TKernel kernel;
+  error = OpenBundle(kernel, line.Positional().first());
+  if (!error.isEmpty()) {
+    PrintError(kCommand, error);
+    return kExitFailure;
+  }
+  if (kernel.Model()->UsesArrays()) {
+    CompilableModel(kernel, kCommand);  // says why
+    return kExitFailure;
+  }
+  const QString library = RootContainer().dllFilename();
+  if (!LibraryUpToDate(library, kernel.ExpContext()->ModelChecksum())) {
+    if (!CompilableModel(kernel, kCommand) || !CompileBundle(kernel, kCommand)) return kExitFailure;
+  }
+
+  error = PrepareExperiment(kernel, line);
+  if (error.isEmpty())
+    error = ApplyAssignments(*kernel.Experiment(), kernel.ExpContext(), line.Values(QStringLiteral("--set")));
+  if (!error.isEmpty()) {
+    PrintError(kCommand, error);
+    return kExitUsage;
+  }
+  TExperiment& experiment = *kernel.Experiment();
+  ApplyRunOptions(experiment, line);
+  error = CheckPeriod(experiment);
+  if (error.isEmpty()) error = experiment.CheckExperimentValues(Preferences().DomainCheck());
+  if (!error.isEmpty()) {
+    PrintError(kCommand, error);
+    return kExitUsage;
+  }
+
+  TTerminalFeedback feedback;
+  TSimulationPrefs prefs;
+  prefs.DomainCheck = Preferences().DomainCheck();
+  prefs.UnloadDLLSaveMode = Preferences().UnloadDLLSaveMode();
+  TSimulationRun run(experiment, feedback, prefs);
+  if (!run.Init(library)) return kExitFailure;
+  run.SetAutoIntervalText(QStringLiteral("1000"));
+  run.StartStop();
+  while (run.TimerWanted()) run.TimerEvent();
+  feedback.EndProgress();
+  const bool finished = run.SimState() == TSimulator::kFinished;
+  const QStringList shown = run.ShownVariables();
+
+  bool written = true;
+  if (experiment.ExperimentData && experiment.ExperimentData->Rows() > 0) {
+    error = WriteCsv(experiment, line);
+    if (error.isEmpty() && line.Has(QStringLiteral("--plot")))
+      error = WritePlot(experiment, shown, line.Value(QStringLiteral("--plot")));
+    if (error.isEmpty() && line.Has(QStringLiteral("--save-experiment"))) {
+      RootContainer().SetExpName(line.Value(QStringLiteral("--save-experiment")));
+      kernel.SaveExperiment(error);
+    }
+    if (!error.isEmpty()) {
+      PrintError(kCommand, error);
+      written = false;
+    }
+  }
+  if (!finished || feedback.Errors > 0) {
+    if (feedback.Errors == 0) PrintError(kCommand, QStringLiteral("the run stopped before its end time"));
+    return kExitFailure;
+  }
+  if (line.Has(QStringLiteral("--csv")))
+    PrintStatus(QStringLiteral("Wrote %1 rows of %2 columns to %3")
+                    .arg(experiment.ExperimentData->Rows())
+                    .arg(experiment.ExperimentData->Cols)
+                    .arg(line.Value(QStringLiteral("--csv"))));
+  return written ? 0 : kExitFailure;
+}

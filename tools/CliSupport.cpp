@@ -1,0 +1,126 @@
+// Arguments, messages and opening bundles for the zelto-cli commands.
+#include "CliSupport.h"
+
+#include "kernel/Kernel.h"
+#include "util/Utilities.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+QString OneLine(const QString& text) {
+  static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
+  QStringList parts = text.split(breaks, Qt::SkipEmptyParts);
+  for (QString& part : parts) part = part.trimmed();
+  parts.removeAll(QString());
+  // "Error saving file" and similar lead-ins read best followed by a colon.
+  QString line;
+  for (int i = 0; i < parts.size(); ++i) {
+    if (i > 0) line += line.endsWith(u':') ? QStringLiteral(" ") : QStringLiteral(": ");
+    line += parts[i];
+  }
+  return line;
+}
+
+void PrintError(const QString& command, const QString& message) {
+  QTextStream(stderr) << "zelto-cli" << (command.isEmpty() ? QString() : u' ' + command) << ": " << OneLine(message)
+                      << "\n";
+}
+
+void PrintStatus(const QString& message) { QTextStream(stderr) << message << "\n"; }
+
+void InstallWarningPrinter() {
+  SetWarningHandler([](const QString& message) { QTextStream(stderr) << "warning: " << OneLine(message) << "\n"; });
+}
+
+bool TCommandLine::Parse(const QStringList& words, const QList<TOptionSpec>& specs, int positionalCount) {
+  for (int i = 0; i < words.size(); ++i) {
+    const QString& word = words[i];
+    if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
+      FHelp = true;
+      continue;
+    }
+    if (word.startsWith(QLatin1String("--"))) {
+      QString name = word, value;
+      bool inlineValue = false;
+      if (const qsizetype equals = word.indexOf(u'='); equals > 0) {
+        name = word.left(equals);
+        value = word.mid(equals + 1);
+        inlineValue = true;
+      }
+      const auto spec = std::find_if(specs.begin(), specs.end(), [&name](const TOptionSpec& s) { return s.Name == name; });
+      if (spec == specs.end()) {
+        FError = QStringLiteral("unknown option '%1'").arg(name);
+        return false;
+      }
+      if (spec->TakesValue && !inlineValue) {
+        if (i + 1 >= words.size()) {
+          FError = QStringLiteral("%1 needs a value").arg(name);
+          return false;
+        }
+        value = words[++i];
+      } else if (!spec->TakesValue && inlineValue) {
+        FError = QStringLiteral("%1 takes no value").arg(name);
+        return false;
+      }
+      if (FValues.contains(name) && !spec->Repeatable) {
+        FError = QStringLiteral("%1 is given twice").arg(name);
+        return false;
+      }
+      if (spec->IsPath) value = ExpandFileName(value);
+      FValues[name] << value;
+      continue;
+    }
+    if (FPositional.size() >= positionalCount) {
+      FError = QStringLiteral("unexpected argument '%1'").arg(word);
+      return false;
+    }
+    FPositional << ExpandFileName(word);
+  }
+  if (!FHelp && FPositional.size() < positionalCount) {
+    FError = positionalCount == 1 ? QStringLiteral("the model bundle or file to work on is missing")
+                                  : QStringLiteral("an argument is missing");
+    return false;
+  }
+  return true;
+}
+
+bool TCommandLine::Number(const QString& name, double& value, bool positive) {
+  if (!Has(name)) return true;
+  const QString text = Value(name);
+  if (!IsValidFloat(text)) {
+    FError = QStringLiteral("%1: '%2' is not a number").arg(name, text);
+    return false;
+  }
+  value = ToFloat(text);
+  if (positive && !(value > 0)) {
+    FError = QStringLiteral("%1 must be greater than 0, not %2").arg(name, text);
+    return false;
+  }
+  return true;
+}
+
+QString InputFileProblem(const QString& filename) {
+  const QFileInfo info(filename);
+  if (!info.exists()) return QStringLiteral("Could not find file ") + filename;
+  if (info.isDir()) return filename + QStringLiteral(" is a folder, not a file");
+  return QString();
+}
+
+QString OutputFileProblem(const QString& filename, const QString& option) {
+  const QFileInfo info(filename);
+  if (info.isDir()) return QStringLiteral("%1: %2 is a folder, not a file").arg(option, filename);
+  if (!info.dir().exists())
+    return QStringLiteral("%1: the folder %2 does not exist").arg(option, QDir::toNativeSeparators(info.path()));
+  return QString();
+}
+
+QString OpenBundle(TKernel& kernel, const QString& filename) {
+  QString error = InputFileProblem(filename);
+  if (!error.isEmpty()) return error;
+  if (QFileInfo(filename).suffix().compare(QLatin1String("zmd"), Qt::CaseInsensitive) != 0)
+    return filename + QStringLiteral(" is not a model bundle (.zmd)");
+  kernel.LoadZMD(filename, error);
+  return error;
+}
