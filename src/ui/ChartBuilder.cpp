@@ -115,12 +115,21 @@ void AddRun(TChartSpec& spec, const TExperiment& experiment, const QStringList& 
   }
 }
 
+void SplitUnitsOverAxes(TChartSpec& spec) {
+  QStringList units;
+  for (const TChartSeries& s : spec.Series)
+    if (!units.contains(s.Unit)) units << s.Unit;
+  if (units.size() != 2) return;
+  for (TChartSeries& s : spec.Series) s.RightAxis = s.Unit == units[1];
+}
+
 TChartSpec ExperimentChart(const TExperiment& experiment, const QStringList& outputs, const QString& runLabel) {
   TChartSpec spec;
   spec.Title = experiment.ModelName;
   spec.XName = QStringLiteral("time");
   spec.XUnit = experiment.ModelTimeUnit;
   AddRun(spec, experiment, outputs, runLabel);
+  SplitUnitsOverAxes(spec);
   return spec;
 }
 

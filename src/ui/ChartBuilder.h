@@ -38,8 +38,11 @@ void BuildChart(QCustomPlot& plot, const TChartSpec& spec);
 
 // The series of the named outputs over time from the experiment's stored rows; runLabel, when
 // given, is added to each name (" (runLabel)") so that runs can share a chart. Names the
-// experiment does not store are left out.
+// experiment does not store are left out. Two units are split over the two value axes.
 TChartSpec ExperimentChart(const TExperiment& experiment, const QStringList& outputs, const QString& runLabel = {});
+// With exactly two units among the series, those of the second unit move to the right axis, so
+// that each axis has one scale.
+void SplitUnitsOverAxes(TChartSpec& spec);
 // Adds the series of a further run to a spec.
 void AddRun(TChartSpec& spec, const TExperiment& experiment, const QStringList& outputs, const QString& runLabel);
 
