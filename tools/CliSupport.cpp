@@ -14,10 +14,11 @@ QString OneLine(const QString& text) {
   QStringList parts = text.split(breaks, Qt::SkipEmptyParts);
   for (QString& part : parts) part = part.trimmed();
   parts.removeAll(QString());
-  // "Error saving file" and similar lead-ins read best followed by a colon.
+  // A part that goes on a sentence ("in computation of growth") follows with a blank; lead-ins
+  // such as "Error saving file" read best followed by a colon.
   QString line;
   for (int i = 0; i < parts.size(); ++i) {
-    if (i > 0) line += line.endsWith(u':') ? QStringLiteral(" ") : QStringLiteral(": ");
+    if (i > 0) line += line.endsWith(u':') || parts[i].front().isLower() ? QStringLiteral(" ") : QStringLiteral(": ");
     line += parts[i];
   }
   return line;
