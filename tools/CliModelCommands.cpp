@@ -165,7 +165,8 @@ int CheckCommand(const QStringList& words) {
                                       "Checks the model: names, formulas, bounds, dependency order and cycles.\n"
                                       "Prints the error table (type, component, source, message) and exits with 1\n"
                                       "when the model has errors.\n"));
-  TKernel kernel;
+  const std::unique_ptr<TKernel> started = StartKernel();
+  TKernel& kernel = *started;
   const QString error = OpenBundle(kernel, line.Positional().first());
   if (!error.isEmpty()) {
     PrintError(command, error);
@@ -189,7 +190,8 @@ int CompileCommand(const QStringList& words) {
                                       "Checks the model and compiles it with the template and g++ into the bundle's\n"
                                       "model library. Prints the compiler's progress, and on a compile error the\n"
                                       "compiler's error lines.\n"));
-  TKernel kernel;
+  const std::unique_ptr<TKernel> started = StartKernel();
+  TKernel& kernel = *started;
   const QString error = OpenBundle(kernel, line.Positional().first());
   if (!error.isEmpty()) {
     PrintError(command, error);
@@ -221,7 +223,8 @@ int ExpandCommand(const QStringList& words) {
     PrintError(command, error);
     return kExitUsage;
   }
-  TKernel kernel;
+  const std::unique_ptr<TKernel> started = StartKernel();
+  TKernel& kernel = *started;
   error = OpenBundle(kernel, line.Positional().first());
   if (!error.isEmpty()) {
     PrintError(command, error);
@@ -274,7 +277,8 @@ int ExportCommand(const QStringList& words) {
     PrintError(command, error);
     return kExitUsage;
   }
-  TKernel kernel;
+  const std::unique_ptr<TKernel> started = StartKernel();
+  TKernel& kernel = *started;
   error = OpenBundle(kernel, line.Positional().first());
   const bool includeDefault = !line.Has(QStringLiteral("--skip-defaults"));
   if (error.isEmpty()) {
@@ -331,7 +335,8 @@ int ImportCommand(const QStringList& words) {
     return kExitUsage;
   }
 
-  TKernel kernel;
+  const std::unique_ptr<TKernel> started = StartKernel();
+  TKernel& kernel = *started;
   QString written;
   if (experimentImport) {
     error = OpenBundle(kernel, bundle);

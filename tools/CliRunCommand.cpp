@@ -292,7 +292,8 @@ int RunCommand(const QStringList& words) {
     return kExitUsage;
   }
 
-  TKernel kernel;
+  const std::unique_ptr<TKernel> started = StartKernel();
+  TKernel& kernel = *started;
   error = OpenBundle(kernel, line.Positional().first());
   if (!error.isEmpty()) {
     PrintError(kCommand, error);

@@ -117,6 +117,13 @@ QString OutputFileProblem(const QString& filename, const QString& option) {
   return QString();
 }
 
+std::unique_ptr<TKernel> StartKernel() {
+  SetWarningHandler([](const QString&) {});
+  auto kernel = std::make_unique<TKernel>();
+  InstallWarningPrinter();
+  return kernel;
+}
+
 QString OpenBundle(TKernel& kernel, const QString& filename) {
   QString error = InputFileProblem(filename);
   if (!error.isEmpty()) return error;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TKernel;
 
 // Exit codes: a bad command line, a failure of the work itself.
@@ -63,6 +65,11 @@ QString InputFileProblem(const QString& filename);
 // The error for a file to be written: empty when its folder exists and it is not a folder itself.
 // Nothing is created here or later for a name that fails.
 QString OutputFileProblem(const QString& filename, const QString& option);
+
+// The kernel with the user's settings. Warnings about the settings' own folders (such as a
+// documents folder that does not exist) concern the desktop program's dialogs, not a command that
+// names its files, so they are not shown here.
+std::unique_ptr<TKernel> StartKernel();
 
 // Opens a bundle with the kernel after checking that the name is an existing ".zmd" file.
 // Returns the error text, empty on success.
