@@ -1,0 +1,196 @@
+// What a run from the command line costs beyond the model library's own work:
+//  - BM_LibraryAlone: the library driven through its exports for 10^6 output steps of Lorenz
+//    (RK4fixed, step 0.001, an output after every step), taking the 10 outputs after each step;
+//  - BM_RunControl: the same run through the simulation run control that zelto-cli and the
+//    simulation window use, which stores each row of the 10 outputs in the experiment's data;
+//  - BM_CliRunUnchanged: `zelto-cli run` of the compiled logistic example (no compiler), as a
+//    user starts it: a new process that opens the bundle, loads the library, runs and writes CSV.
+// The models are imported and compiled with zelto-cli once, before the timings; a summary gives
+// the ratio of the run control to the library.
+#include "experiment/Experiment.h"
+#include "host/CallDLL.h"
+#include "host/SimulationRun.h"
+#include "kernel/Kernel.h"
+#include "workspace/RootContainer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+const QString kCli = QStringLiteral(ZELTO_BUILD_DIR "/bin/zelto-cli");
+constexpr double kStep = 1e-3;
+constexpr double kEnd = 1000;  // 10^6 steps
+
+// Lorenz with its three derivatives as auxiliary variables and three parameters: with time, ten
+// stored outputs.
+const char* kLorenzJson = R"json({"ZeltoModel" : {
+  "ModelName" : "Lorenz", "ZeltoVersion" : "1.3.4", "ModelVersion" : "1", "ModelDate" : "bench", "TimeUnit" : "s",
+  "ModelComponents" : [
+    {"StateVariable" : {"Name" : "x", "DefaultInitialValue" : "1", "Formula" : "dx"}},
+    {"StateVariable" : {"Name" : "y", "DefaultInitialValue" : "1", "Formula" : "dy"}},
+    {"StateVariable" : {"Name" : "z", "DefaultInitialValue" : "1", "Formula" : "dz"}},
+    {"AuxiliaryVariable" : {"Name" : "dx", "Formula" : "sigma*(y - x)"}},
+    {"AuxiliaryVariable" : {"Name" : "dy", "Formula" : "x*(rho - z) - y"}},
+    {"AuxiliaryVariable" : {"Name" : "dz", "Formula" : "x*y - beta*z"}},
+    {"ConstantOrParameter" : {"Name" : "sigma", "Kind" : "Adjustable", "DefaultValue" : "10"}},
+    {"ConstantOrParameter" : {"Name" : "rho", "Kind" : "Adjustable", "DefaultValue" : "28"}},
+    {"ConstantOrParameter" : {"Name" : "beta", "Kind" : "Adjustable", "DefaultValue" : "2.6666666666666667"}}
+  ]}})json";
+
+QTemporaryDir* Folder = nullptr;
+QString LorenzBundle, LorenzLibrary, LogisticBundle;
+std::map<std::string, double> Seconds;
+
+bool Cli(const QStringList& arguments) {
+  QProcess process;
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.start(kCli, arguments);
+  process.waitForFinished(300000);
+  if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
+  std::fprintf(stderr, "zelto-cli %s failed: %s\n", qPrintable(arguments.join(u' ')),
+               process.readAllStandardError().constData());
+  return false;
+}
+
+bool Prepare() {
+  Folder = new QTemporaryDir;
+  const QString json = Folder->filePath(QStringLiteral("lorenz.json"));
+  QFile file(json);
+  if (!file.open(QIODevice::WriteOnly) || file.write(kLorenzJson) < 0) return false;
+  file.close();
+  LorenzBundle = Folder->filePath(QStringLiteral("Lorenz.zmd"));
+  LorenzLibrary = Folder->filePath(QStringLiteral("Lorenz.so"));
+  const QString examples = QStringLiteral(ZELTO_BUILD_DIR "/share/zelto/Example Models/Logistic/");
+  for (const QString& name : QDir(examples).entryList(QDir::Files))
+    QFile::copy(examples + name, Folder->filePath(name));
+  LogisticBundle = Folder->filePath(QStringLiteral("Logistic.zmd"));
+  return Cli({QStringLiteral("import"), json, QStringLiteral("--bundle"), LorenzBundle}) &&
+         Cli({QStringLiteral("compile"), LorenzBundle}) && Cli({QStringLiteral("compile"), LogisticBundle});
+}
+
+class SilentReporter : public TModelErrorReporter {
+ public:
+  void ReportError(const QString&, int32_t, int32_t) override {}
+};
+
+void BM_LibraryAlone(benchmark::State& state) {
+  SilentReporter reporter;
+  TModelWrapper wrapper(LorenzLibrary, false, &reporter);
+  std::vector<double> outputs(size_t(wrapper.InfoNumOut()) + 1);
+  int64_t rows = 0;
+  for (auto _ : state) {
+    wrapper.Setup(2, 3, kStep, kStep, kStep, 1e-3, 1e-10);  // RK4fixed, manual initial step
+    wrapper.SetTimeControl(0, kEnd, 1, kStep, 1);              // an output after every step
+    std::vector<double> params(size_t(wrapper.InfoNumPar()) + 1), states(size_t(wrapper.InfoNumStVar()) + 1);
+    std::vector<uint8_t> paramMask(params.size()), stateMask(states.size());
+    wrapper.SetInitialState(params, paramMask, states, stateMask);
+    double time = 0;
+    int32_t status = 0;
+    rows = 0;
+    wrapper.GetOutputs(outputs);
+    ++rows;
+    while (status == 0 && wrapper.Initialised()) {
+      wrapper.DoOutputInterval(time, status);
+      wrapper.GetOutputs(outputs);
+      ++rows;
+    }
+    benchmark::DoNotOptimize(outputs.data());
+  }
+  state.counters["rows"] = double(rows);
+}
+
+// The run control's feedback with nothing to show.
+class QuietFeedback : public TSimulationFeedback {
+ public:
+  void ShowError(const QString& message) override { std::fprintf(stderr, "%s\n", qPrintable(message)); }
+  void ShowWarning(const QString&) override {}
+  bool Confirm(const QString&) override { return false; }
+  TStepAnswer AskStepSize(const QString&) override { return TStepAnswer::Ignore; }
+  TStopAnswer AskStop(const QString&, const QString&, const QString&) override { return TStopAnswer::AbortRun; }
+  void SendCommand(int) override {}
+  void StateChanged() override {}
+  void RowStored(double, const std::vector<double>&) override {}
+  void Progress(int, const QString&) override {}
+};
+
+void BM_RunControl(benchmark::State& state) {
+  TKernel kernel;
+  QString error;
+  kernel.LoadZMD(LorenzBundle, error);
+  if (error.isEmpty()) kernel.CreateExperiment(error);
+  if (!error.isEmpty()) {
+    state.SkipWithError(qPrintable(error));
+    return;
+  }
+  TExperiment& e = *kernel.Experiment();
+  e.MMethod = QStringLiteral("RK4fixed");
+  e.MTypeOfTimeStep = 1;
+  e.MMaxTimeStep = QString::number(kStep);
+  e.MStartTime = QStringLiteral("0");
+  e.MTimeSetting = 1;
+  e.MEndTime = QString::number(kEnd);
+  e.OutputControlNr = 1;
+  e.OutputSteps = QStringLiteral("1");
+  QuietFeedback feedback;
+  TSimulationRun run(e, feedback, TSimulationPrefs{});
+  if (!run.Init(RootContainer().dllFilename())) {
+    state.SkipWithError("the library did not load");
+    return;
+  }
+  run.SetAutoIntervalText(QStringLiteral("1000"));
+  for (auto _ : state) {
+    run.StartStop();
+    while (run.TimerWanted()) run.TimerEvent();
+  }
+  state.counters["rows"] = double(e.ExperimentData->Rows());
+  state.counters["columns"] = double(e.ExperimentData->Cols);
+}
+
+void BM_CliRunUnchanged(benchmark::State& state) {
+  const QString csv = Folder->filePath(QStringLiteral("logistic.csv"));
+  for (auto _ : state)
+    if (!Cli({QStringLiteral("run"), LogisticBundle, QStringLiteral("--csv"), csv})) state.SkipWithError("run failed");
+}
+
+BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RunControl)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CliRunUnchanged)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Keeps the measured times for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) Seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (!Prepare()) return 1;
+  benchmark::Initialize(&argc, argv);
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double library = Seconds["BM_LibraryAlone/iterations:3"];
+  const double control = Seconds["BM_RunControl/iterations:3"];
+  const double cli = Seconds["BM_CliRunUnchanged/iterations:10"];
+  if (library > 0 && control > 0)
+    std::printf("\n10^6 rows of 10 outputs: library %.3f s, run control storing them %.3f s, ratio %.2f (target 1.3)\n",
+                library, control, control / library);
+  if (cli > 0) std::printf("zelto-cli run of the compiled logistic example: %.3f s (target 0.3 s)\n", cli);
+  delete Folder;
+  benchmark::Shutdown();
+  return 0;
+}
