@@ -46,6 +46,16 @@ QString CategorySection(const QString& name) { return QStringLiteral("CATEGORY :
 
 }  // namespace
 
+TRightsMask ToggledRight(TRightsMask mask, int bit) {
+  if (bit < 0 || bit >= kRightCount) return mask;
+  if (TestBit(mask, bit)) {
+    for (int higher = bit; higher < kRightCount; ++higher) mask = ClearBit(mask, higher);
+  } else {
+    for (int lower = 0; lower <= bit; ++lower) mask = SetBit(mask, lower);
+  }
+  return mask;
+}
+
 QString DefaultCategoryNotation() { return QStringLiteral("<default category>"); }
 
 // ---- TCustomDefaults ----

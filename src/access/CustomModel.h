@@ -18,6 +18,11 @@
 
 class TModel;
 
+// The six rights form a ladder: turning right bit on also turns on every lower right, turning it
+// off also turns off every higher one. Bits above the six are left as they are.
+TRightsMask ToggledRight(TRightsMask mask, int bit);
+constexpr int kRightCount = 6;
+
 // The notation of an output or a category that has none of its own.
 QString DefaultCategoryNotation();  // "<default category>"
 

@@ -201,4 +201,16 @@ TEST_F(CustomModel, SaveIntoAMissingFolderFails) {
   EXPECT_TRUE(FCustom.Save(file).startsWith(QStringLiteral("Error saving file\r\n") + file));
 }
 
+TEST(CustomRights, TogglingARightMovesAlongTheLadder) {
+  struct TCase { TRightsMask before; int bit; TRightsMask after; };
+  const TCase cases[] = {
+      {0x00, 3, 0x0F},      // on: every lower right comes on
+      {0x3F, 2, 0x03},      // off: every higher right goes off
+      {0x05, 1, 0x07},      // a gap below is filled
+      {0xFFFF, 0, 0xFFC0},  // bits above the six stay
+      {0x01, 6, 0x01},      // not one of the six
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ToggledRight(c.before, c.bit), c.after) << c.before << " bit " << c.bit;
+}
+
 }  // namespace
