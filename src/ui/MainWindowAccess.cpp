@@ -5,6 +5,7 @@
 #include "access/ModelRights.h"
 #include "kernel/Kernel.h"
 #include "model/Model.h"
+#include "ui/Customizer.h"
 #include "ui/DefineModel.h"
 #include "ui/ImporterExporter.h"
 #include "ui/Password.h"
@@ -25,6 +26,7 @@ void TfrmMain::CreateAccessCommands(QMenu* fileMenu, QMenu* modelMenu)
     connect(FActions.ExportModel, &QAction::triggered, this, [this] { ExportModel(); });
 
     modelMenu->addSeparator();
+    FActions.Customize = modelMenu->addAction(QStringLiteral("C&ustomize..."), this, [this] { Customize(); });
     FActions.Password = modelMenu->addAction(QStringLiteral("&Password..."), this, [this] { Password(); });
 }
 
@@ -33,6 +35,8 @@ void TfrmMain::UpdateAccessCommands()
     const bool editable = ModelIsEditable();
     FActions.Password->setVisible(FCustomizable);
     FActions.Password->setEnabled(editable);
+    FActions.Customize->setVisible(FCustomizable);
+    FActions.Customize->setEnabled(editable);
     FActions.ExportModel->setEnabled(editable);
     FActions.ImportModel->setEnabled(FKern->Model() == nullptr);
 }
@@ -67,7 +71,31 @@ bool TfrmMain::Password()
 
 bool TfrmMain::Customize()
 {
-    return false;
+    if (!FCustomizable || !ModelIsEditable()) return false;
+    if (ModelHasUnsavedChanges() || FKern->ModelAsIfNew()) {
+        const auto answer = FQuestion(QStringLiteral("Model has to be saved first, save now?"),
+                                      QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes || !SaveModel()) return false;
+    }
+    if (!FKern->Rights()->ValidPassword()) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Please supply password first"));
+        return false;
+    }
+    FKern->CloseCustomModel();
+    const QString loadError = FKern->LoadCustomModel();
+    if (!loadError.isEmpty()) ShowError(loadError);
+    {
+        TfrmCustoms customizer(*FKern->CustomModel(), this);
+        customizer.exec();
+    }
+    const QString saveError = FKern->SaveCustomModel();
+    if (!saveError.isEmpty()) ShowError(saveError);
+    // The new rights take effect at once: until the password is given again the author sees the
+    // model as the target group will.
+    const QString rightsError = FKern->ReloadRights();
+    if (!rightsError.isEmpty()) ShowError(rightsError);
+    RefreshModelViews();
+    return saveError.isEmpty();
 }
 
 bool TfrmMain::ExportModel()
