@@ -185,6 +185,14 @@ TEST_F(AccessCommands, FailedImportLeavesNoModelAndKeepsTheDialogOpen)
     EXPECT_EQ(dialog.result(), 0);
 }
 
+// A model's listing without the line of the time it was made.
+QString ListingOf(const TModel& model)
+{
+    QStringList lines = TextListing(model, nullptr, 0).split(u'\n');
+    lines.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("Printed:")); });
+    return lines.join(u'\n');
+}
+
 // Every example model goes out through the dialog as JSON and as XML and comes back the same.
 TEST_F(AccessCommands, EveryExampleRoundTripsThroughTheDialog)
 {
@@ -198,7 +206,7 @@ TEST_F(AccessCommands, EveryExampleRoundTripsThroughTheDialog)
         for (const bool xml : {false, true}) {
             SCOPED_TRACE(bundle.toStdString() + (xml ? " XML" : " JSON"));
             ASSERT_TRUE(FWindow.OpenModel(bundle));
-            const QString listing = TextListing(*kernel.Model(), nullptr, 0);
+            const QString listing = ListingOf(*kernel.Model());
             const int32_t checksum = kernel.Model()->Checksum();
             const QString file = FTemp.filePath(QFileInfo(bundle).completeBaseName() + (xml ? ".xml" : ".json"));
 
@@ -217,7 +225,7 @@ TEST_F(AccessCommands, EveryExampleRoundTripsThroughTheDialog)
             ASSERT_TRUE(importer.Execute());
             ASSERT_NE(kernel.Model(), nullptr);
             EXPECT_EQ(kernel.Model()->Checksum(), checksum);
-            EXPECT_EQ(TextListing(*kernel.Model(), nullptr, 0), listing);
+            EXPECT_EQ(ListingOf(*kernel.Model()), listing);
             EXPECT_TRUE(kernel.Model()->ChangedSinceSave);
             EXPECT_FALSE(kernel.ModelAsIfNew());
             EXPECT_EQ(RootContainer().zmdFilename(), ChangeFileExt(file, QStringLiteral(".zmd")));
