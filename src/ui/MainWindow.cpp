@@ -101,8 +101,9 @@ void TfrmMain::CreateMenus()
     FActions.CheckModel->setShortcut(Qt::Key_F9);
     CreateAccessCommands(file, model);
 
-    CreateExperimentMenu();
+    QMenu* experiment = CreateExperimentMenu();
     CreateSimulationMenu();
+    CreateReportCommands(model, experiment);
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     window->addAction(QStringLiteral("&Cascade"), FMdiArea, &QMdiArea::cascadeSubWindows);
@@ -195,6 +196,7 @@ void TfrmMain::UpdateCommands()
         if (used) FActions.HistMod[i]->setText(QStringLiteral("&%1 ").arg(i + 1) + root.ModelHistory(i));
     }
     UpdateExperimentCommands();
+    UpdateReportCommands();
 }
 
 void TfrmMain::ShowError(const QString& message)

@@ -48,6 +48,11 @@ public:
         QAction* Customize = nullptr;
         QAction* ImportModel = nullptr;
         QAction* ExportModel = nullptr;
+        QAction* ModelListing = nullptr;
+        QAction* ModelSearch = nullptr;
+        QAction* ExpListing = nullptr;
+        QAction* ExpInputSearch = nullptr;
+        QAction* ExpOutputSearch = nullptr;
     };
 
     // Asks a question with the given buttons and returns the one chosen; replaceable for tests.
@@ -134,7 +139,7 @@ public slots:
     bool AddTable();
 
 private:
-    void CreateExperimentMenu();
+    QMenu* CreateExperimentMenu();
     void CreateSimulationMenu();
     void UpdateExperimentCommands();
     // A child window's request (command codes 21 to 72).
@@ -158,6 +163,12 @@ protected:
 
 private:
     void CreateMenus();
+    // Listings and searches of the model and the experiment (MainWindowReports.cpp).
+    void CreateReportCommands(QMenu* modelMenu, QMenu* experimentMenu);
+    void UpdateReportCommands();
+    void ShowListing(bool ofExperiment);
+    void ShowSearch(int mode);
+    void ShowInDefinitionWindow(const QString& section, const QString& name);
     void CreateAccessCommands(QMenu* fileMenu, QMenu* modelMenu);
     void UpdateAccessCommands();
     // The model's views show the model again (after its rights changed).

@@ -46,7 +46,7 @@ int TagOf(const QMdiSubWindow* child)
 
 // ---- Menus ----
 
-void TfrmMain::CreateExperimentMenu()
+QMenu* TfrmMain::CreateExperimentMenu()
 {
     FExpFileChooser = [this](bool save, const QString& suggestion) {
         const QString filter = QStringLiteral("Experiment files (*.exp);;All files (*)");
@@ -80,6 +80,7 @@ void TfrmMain::CreateExperimentMenu()
     act.NewExperiment->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     act.OpenExperiment->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     act.SaveExperiment->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    return menu;
 }
 
 void TfrmMain::CreateSimulationMenu()

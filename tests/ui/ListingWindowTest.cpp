@@ -4,6 +4,7 @@
 #include "ui/SearchWindow.h"
 
 #include "kernel/Kernel.h"
+#include "ui/MainWindow.h"
 #include "model/Model.h"
 
 #include "TestHome.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -154,6 +156,30 @@ TEST_F(ListingWindowTest, SearchFiltersByTypeAndJumpsToTheHit)
     window.Freeze();
     EXPECT_FALSE(window.GoButton()->isEnabled());
     EXPECT_EQ(window.windowTitle(), "Search in model [Frozen]");
+}
+
+TEST(ReportCommands, ListingAndSearchOpenFromTheModelMenuAndFreezeOnChanges)
+{
+    TExampleBundle example;
+    TModalWatcher boxes;
+    TfrmMain main;
+    EXPECT_FALSE(main.Actions().ModelListing->isEnabled()) << "no model yet";
+    ASSERT_TRUE(main.OpenModel(example.Bundle()));
+    ASSERT_TRUE(main.Actions().ModelListing->isEnabled());
+    EXPECT_FALSE(main.Actions().ExpListing->isEnabled()) << "no experiment yet";
+
+    main.Actions().ModelListing->trigger();
+    QMdiSubWindow* listing = main.FindChild(TfrmListing::tagModelListing);
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(listing->windowTitle(), "Model listing");
+    main.Actions().ModelSearch->trigger();
+    ASSERT_NE(main.FindChild(TfrmSearch::tagModelSearch), nullptr);
+
+    main.Kern().Model()->setChanged(true);
+    EXPECT_EQ(listing->windowTitle(), "Model listing [Frozen]");
+    main.Actions().ModelListing->trigger();
+    EXPECT_EQ(listing->windowTitle(), "Model listing") << "opening it again lists the current model";
+    EXPECT_EQ(boxes.Texts(), QStringList());
 }
 
 }  // namespace
