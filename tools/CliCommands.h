@@ -14,6 +14,8 @@ int RunCommand(const QStringList& words);
 int ExportCommand(const QStringList& words);
 int ImportCommand(const QStringList& words);
 int ExpandCommand(const QStringList& words);
+int ListCommand(const QStringList& words);
+int SearchCommand(const QStringList& words);
 
 // Checks the model and prints the error table on standard error; true when it is clean.
 bool CheckAndReport(const TModel& model, const QString& command);

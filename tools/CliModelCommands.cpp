@@ -21,16 +21,6 @@
 
 namespace {
 
-// Prints the help text and gives exit code 0, or prints the parse error and gives the usage code.
-int HelpOrUsage(const TCommandLine& line, const QString& command, const QString& help) {
-  if (line.HelpAsked()) {
-    QTextStream(stdout) << help;
-    return 0;
-  }
-  PrintError(command, line.Error() + QStringLiteral(" (see zelto-cli %1 --help)").arg(command));
-  return kExitUsage;
-}
-
 // Compiler status on standard error; on a failure the log's error lines.
 class TPrintingCompileFeedback : public TCompileFeedback {
 public:

@@ -78,6 +78,7 @@ bool TCommandLine::Parse(const QStringList& words, const QList<TOptionSpec>& spe
       return false;
     }
     FPositional << ExpandFileName(word);
+    FTypedPositional << word;
   }
   if (!FHelp && FPositional.size() < positionalCount) {
     FError = positionalCount == 1 ? QStringLiteral("the model bundle or file to work on is missing")
@@ -131,4 +132,13 @@ QString OpenBundle(TKernel& kernel, const QString& filename) {
     return filename + QStringLiteral(" is not a model bundle (.zmd)");
   kernel.LoadZMD(filename, error);
   return error;
+}
+
+int HelpOrUsage(const TCommandLine& line, const QString& command, const QString& help) {
+  if (line.HelpAsked()) {
+    QTextStream(stdout) << help;
+    return 0;
+  }
+  PrintError(command, line.Error() + QStringLiteral(" (see zelto-cli %1 --help)").arg(command));
+  return kExitUsage;
 }

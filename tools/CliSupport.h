@@ -45,6 +45,8 @@ public:
   QString Value(const QString& name) const { return FValues.value(name).value(0); }
   QStringList Values(const QString& name) const { return FValues.value(name); }
   const QStringList& Positional() const { return FPositional; }
+  // The positional words as typed, for those that are not file names.
+  const QStringList& TypedPositional() const { return FTypedPositional; }
   bool HelpAsked() const { return FHelp; }
   const QString& Error() const { return FError; }
 
@@ -56,8 +58,13 @@ private:
   QString FError;
   QHash<QString, QStringList> FValues;
   QStringList FPositional;
+  QStringList FTypedPositional;
   bool FHelp = false;
 };
+
+// Prints the help text and gives exit code 0 when help was asked, or prints the parse error and
+// gives the usage code.
+int HelpOrUsage(const TCommandLine& line, const QString& command, const QString& help);
 
 // The error for a path given as an input file: empty when it is an existing file, else "Could
 // not find file ..." or "... is a folder, not a file".

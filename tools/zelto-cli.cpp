@@ -26,7 +26,9 @@ const QString kUsage = QStringLiteral(
     "  export BUNDLE.zmd --json|--xml OUT   the model (or an experiment) as a text document\n"
     "  import FILE.json|FILE.xml --bundle OUT.zmd\n"
     "                                       a model (or an experiment) from a text document\n"
-    "  expand BUNDLE.zmd --bundle OUT.zmd   a model with arrays as a plain model\n");
+    "  expand BUNDLE.zmd --bundle OUT.zmd   a model with arrays as a plain model\n"
+    "  list BUNDLE.zmd [--html OUT.html]    the model's listing\n"
+    "  search BUNDLE.zmd TEXT               where TEXT occurs in the model's fields\n");
 
 using TCommand = int (*)(const QStringList&);
 
@@ -37,6 +39,8 @@ TCommand FindCommand(const QString& name) {
   if (name == QLatin1String("export")) return ExportCommand;
   if (name == QLatin1String("import")) return ImportCommand;
   if (name == QLatin1String("expand")) return ExpandCommand;
+  if (name == QLatin1String("list")) return ListCommand;
+  if (name == QLatin1String("search")) return SearchCommand;
   return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "reporting/ModelSearch.h"
 
+#include "access/ModelAccess.h"
+#include "access/ModelRights.h"
 #include "experiment/Experiment.h"
 #include "model/Model.h"
 #include "model/ModelComponents.h"
@@ -45,7 +47,7 @@ public:
     }
   }
 
-  void Component(const TModelComponent& c);
+  void Component(const TModelComponent& c, const TModelRights* rights);
   const TSearchOptions& Options() const { return fOptions; }
   QList<TSearchHit> TakeHits() { return std::move(fHits); }
 
@@ -57,7 +59,10 @@ private:
   QList<TSearchHit> fHits;
 };
 
-void TSearcher::Component(const TModelComponent& c) {
+void TSearcher::Component(const TModelComponent& c, const TModelRights* rights) {
+  const int group = PrivilegeGroupOfKind(c.Kind());
+  if (rights && !rights->IsAvailable(c.Name, group, RightVisible)) return;
+  const bool details = !rights || rights->IsAvailable(c.Name, group, RightViewAttributes);
   const QString type = KindAbbreviation(c.Kind());
   const TSearchOptions& o = fOptions;
   Test(o.Name, type, c.Name, QStringLiteral("Name"), c.Name);
@@ -71,7 +76,7 @@ void TSearcher::Component(const TModelComponent& c) {
   }
   Test(o.Description, type, c.Name, QStringLiteral("Description"), c.Description);
   Test(o.Unit, type, c.Name, QStringLiteral("Unit"), c.UnitStr);
-  KindFields(type, c);
+  if (details) KindFields(type, c);
 }
 
 void TSearcher::KindFields(const QString& type, const TModelComponent& c) {
@@ -158,7 +163,8 @@ bool SearchMatches(const QString& fieldText, const QString& searchText, bool who
   return !before && !after;
 }
 
-QList<TSearchHit> SearchModel(const TModel& model, const QString& searchText, const TSearchOptions& options) {
+QList<TSearchHit> SearchModel(const TModel& model, const QString& searchText, const TSearchOptions& options,
+                              const TModelRights* rights) {
   TSearcher s(searchText, options);
   const QString g = QStringLiteral("G");
   s.Test(options.Name, g, {}, QStringLiteral("Model name"), model.MName);
@@ -178,7 +184,7 @@ QList<TSearchHit> SearchModel(const TModel& model, const QString& searchText, co
     }
   }
   for (TComponentType kind : {tpStateVar, tpAuxVar, tpPseudo, tpConPar, tpTabular, tpAuxFunc, tpSpecStat}) {
-    for (int i = 0; i < model.ComponentCount(kind); ++i) s.Component(*model.Component(kind, i));
+    for (int i = 0; i < model.ComponentCount(kind); ++i) s.Component(*model.Component(kind, i), rights);
   }
   return s.TakeHits();
 }

@@ -8,6 +8,7 @@
 
 class TExperiment;
 class TModel;
+class TModelRights;
 
 // Which fields are tested. In the output search Values stands for "Graph and Table output" and
 // Other for "During simulation"; Formulas is used by the model search only.
@@ -36,8 +37,10 @@ bool SearchMatches(const QString& fieldText, const QString& searchText, bool who
 
 // Every hit in model order: general data, families, then the components of each kind in the order
 // state variables, auxiliary variables, pseudo constants, constants and parameters, tabulars,
-// auxiliary functions, special states.
-QList<TSearchHit> SearchModel(const TModel& model, const QString& searchText, const TSearchOptions& options);
+// auxiliary functions, special states. rights: what the user may see (none: everything); a hidden
+// component gives no hits, and one whose attributes are withheld only its name, description and unit.
+QList<TSearchHit> SearchModel(const TModel& model, const QString& searchText, const TSearchOptions& options,
+                              const TModelRights* rights = nullptr);
 
 // The experiment's inputs in the order general data, initial states, parameters, tabulars, run
 // options (type "R").

@@ -116,7 +116,7 @@ void TfrmMain::ShowSearch(int mode)
     }
     const auto navigator = [this](const QString& section, const QString& name) { ShowInDefinitionWindow(section, name); };
     switch (mode) {
-    case TfrmSearch::ModelSearch: window->InitModel(FKern->Model(), navigator); break;
+    case TfrmSearch::ModelSearch: window->InitModel(FKern->Model(), FKern->Rights(), navigator); break;
     case TfrmSearch::ExpInputSearch: window->InitExpInput(FKern->Experiment(), navigator); break;
     default: window->InitExpOutput(FKern->Experiment(), navigator); break;
     }

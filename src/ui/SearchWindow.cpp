@@ -136,9 +136,10 @@ QCheckBox* TfrmSearch::Option(const QString& name) const
     return nullptr;
 }
 
-void TfrmSearch::InitModel(const TModel* model, TNavigator navigator)
+void TfrmSearch::InitModel(const TModel* model, const TModelRights* rights, TNavigator navigator)
 {
     FModel = model;
+    FRights = rights;
     FExperiment = nullptr;
     Init(ModelSearch, std::move(navigator));
 }
@@ -196,7 +197,7 @@ void TfrmSearch::Search()
     emit captionChanged(windowTitle());
     const QString text = FText->text();
     switch (FMode) {
-    case ModelSearch: FHits = FModel ? SearchModel(*FModel, text, Options()) : QList<TSearchHit>(); break;
+    case ModelSearch: FHits = FModel ? SearchModel(*FModel, text, Options(), FRights) : QList<TSearchHit>(); break;
     case ExpInputSearch:
         FHits = FExperiment ? SearchExperimentInputs(*FExperiment, text, Options()) : QList<TSearchHit>();
         break;

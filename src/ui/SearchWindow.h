@@ -17,6 +17,7 @@ class QTableWidget;
 class QToolButton;
 class TExperiment;
 class TModel;
+class TModelRights;
 
 class TfrmSearch : public QWidget {
     Q_OBJECT
@@ -30,7 +31,8 @@ public:
 
     explicit TfrmSearch(QWidget* parent = nullptr);
 
-    void InitModel(const TModel* model, TNavigator navigator);
+    // rights: what the user may see; none: everything.
+    void InitModel(const TModel* model, const TModelRights* rights, TNavigator navigator);
     void InitExpInput(const TExperiment* experiment, TNavigator navigator);
     void InitExpOutput(const TExperiment* experiment, TNavigator navigator);
     void ProcessChanges();
@@ -61,6 +63,7 @@ private:
 
     TMode FMode = ModelSearch;
     const TModel* FModel = nullptr;
+    const TModelRights* FRights = nullptr;
     const TExperiment* FExperiment = nullptr;
     TNavigator FNavigator;
     bool FFrozen = false;

@@ -1,10 +1,13 @@
 // Search over a model: which fields match, whole words, the order of hits and what they show.
 #include "reporting/ModelSearch.h"
 
+#include "access/ModelRights.h"
+#include "access/PasswordScramble.h"
 #include "experiment/Experiment.h"
 #include "experiment/ExperimentContext.h"
 #include "model/Model.h"
 #include "model/ModelComponents.h"
+#include "model/ModelIndex.h"
 
 #include "TestHome.h"
 
@@ -122,6 +125,29 @@ TEST_F(ExperimentSearchTest, InputsAndOutputsGiveTheirOwnFields) {
   EXPECT_EQ(outputs.first(), "St/Name");
   for (const TSearchHit& h : SearchExperimentOutputs(experiment, "yes", out))
     EXPECT_TRUE(h.Field == "Graph&Table" || h.Field == "During simulation") << h.Field.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelSearchTest, RightsHideComponentsAndTheirDetailsFromTheSearch) {
+  model.Password = *PasswordScramble().MakeStoredForm("pw");
+  TModelRights rights(model);
+  auto symbols = std::make_unique<TSymbolTable>();
+  model.FillSymbolTable(*symbols);
+  rights.Privileges().Init(std::move(symbols));
+  rights.VerifyPassword(QString());
+  TPrivileges& p = rights.Privileges();
+  p.setProtectionMode(1);
+  p.PrivAuxVars()->setForAllComponents(true);
+  p.PrivAuxVars()->SetComponent("rate", 1u << RightVisible);  // its name, not its formulas
+  p.PrivParameters()->setForAllComponents(true);
+  p.PrivParameters()->SetComponent("Birthrate", 0);  // hidden
+
+  QStringList found;
+  for (const TSearchHit& h : SearchModel(model, "rate", TSearchOptions{}, &rights)) found << h.Name + "/" + h.Field;
+  EXPECT_EQ(found, (QStringList{"/Model name", "rate/Name", "rate/Description"}));
 }
 
 }  // namespace

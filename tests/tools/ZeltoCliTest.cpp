@@ -2,6 +2,8 @@
 // compiled by g++ with the real template, run with each integration method and compared with
 // values the model's mathematics gives; the interchange round trip; faults in model code; and
 // every kind of bad input with its message and exit status.
+#include "CliTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,29 +19,6 @@
 #include <vector>
 
 namespace {
-
-QString BuildDir() { return QStringLiteral(ZELTO_BUILD_DIR); }
-QString ShippedExamples() { return BuildDir() + QStringLiteral("/share/zelto/Example Models/"); }
-
-struct TCliResult {
-  int ExitCode = -1;
-  QString Out;
-  QString Err;
-};
-
-TCliResult RunCli(const QStringList& arguments, const QString& folder = QString()) {
-  QProcess process;
-  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
-  // A cache folder of these tests' own for the compiled run-time part, which other tests remove
-  // to show that a library runs without it.
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_CACHE_HOME"), BuildDir() + QStringLiteral("/tests/tools/cache"));
-  process.setProcessEnvironment(environment);
-  process.start(BuildDir() + QStringLiteral("/bin/zelto-cli"), arguments);
-  process.waitForFinished(180000);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 void CopyFolder(const QString& from, const QString& to) {
   QDir().mkpath(to);

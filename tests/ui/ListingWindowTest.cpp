@@ -131,7 +131,7 @@ TEST_F(ListingWindowTest, SearchFiltersByTypeAndJumpsToTheHit)
 {
     TfrmSearch window;
     QStringList shown;
-    window.InitModel(kernel.Model(), [&](const QString& section, const QString& name) { shown << section + "|" + name; });
+    window.InitModel(kernel.Model(), nullptr, [&](const QString& section, const QString& name) { shown << section + "|" + name; });
     EXPECT_EQ(window.windowTitle(), "Search in model");
     EXPECT_EQ(window.Grid()->item(0, 3)->text(), "Nothing to show") << "the empty text finds nothing";
 
