@@ -47,6 +47,8 @@ public:
     TExperiment* Experiment() const { return FExperiment.get(); }
     // True for a new experiment and after any failed load or save: it has no file of its own.
     bool ExpAsIfNew() const { return FExpAsIfNew; }
+    // An imported experiment keeps the imported file's name unless it is treated as new.
+    void setExpAsIfNew(bool value) { FExpAsIfNew = value; }
 
     // The preferences and the model history from the settings file. Returns the error text of the
     // preferences (for example "Internal error: wrong settings file version"), empty on success;

@@ -2,6 +2,8 @@
 #include "ui/ImporterExporter.h"
 
 #include "access/ModelRights.h"
+#include "experiment/Experiment.h"
+#include "interchange/ExperimentPorter.h"
 #include "interchange/ModelPorter.h"
 #include "kernel/Kernel.h"
 #include "model/Model.h"
@@ -108,18 +110,28 @@ void TfrmImportExport::InitModelExport(TKernel& aKern)
     Init(aKern, TMode::ModelExport);
 }
 
+void TfrmImportExport::InitExpImport(TKernel& aKern)
+{
+    Init(aKern, TMode::ExpImport);
+}
+
+void TfrmImportExport::InitExpExport(TKernel& aKern)
+{
+    Init(aKern, TMode::ExpExport);
+}
+
 void TfrmImportExport::Init(TKernel& aKern, TMode mode)
 {
     FKern = &aKern;
     FMode = mode;
-    const QString what = QStringLiteral("model");
+    const QString what = IsModel() ? QStringLiteral("model") : QStringLiteral("experiment");
     setWindowTitle((IsImport() ? QStringLiteral("Import ") : QStringLiteral("Export ")) + what);
     FOption->setText(IsImport() ? QStringLiteral("&Treat as new ") + what : QStringLiteral("&Skip default and empty fields"));
     FAction->setText(IsImport() ? QStringLiteral("&Import") : QStringLiteral("&Export"));
     FOption->setChecked(true);
     FJson->setChecked(true);
 
-    const QString current = RootContainer().zmdFilename();
+    const QString current = IsModel() ? RootContainer().zmdFilename() : RootContainer().expFilename();
     FFileName->setText(current.isEmpty() ? QString()
                                          : ChangeFileExt(RelativePath(current, RootContainer().UserDir()),
                                                          QStringLiteral(".json")));
@@ -146,7 +158,7 @@ bool TfrmImportExport::Execute()
 {
     const QString typed = FFileName->text().trimmed();
     if (typed.isEmpty() || !FKern) return false;
-    if (!IsImport() && (!FKern->Rights() || !FKern->Rights()->ValidPassword())) {
+    if (FMode == TMode::ModelExport && (!FKern->Rights() || !FKern->Rights()->ValidPassword())) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Please supply password first"));
         return false;
     }
@@ -166,6 +178,7 @@ bool TfrmImportExport::Execute()
 
 QString TfrmImportExport::Import(const QString& fileName, bool xml)
 {
+    if (!IsModel()) return ImportExperimentFile(fileName, xml);
     const bool asNew = FOption->isChecked();
     FKern->CreateModel();
     const QString error = ImportModel(fileName, xml, *FKern->Model());
@@ -182,8 +195,30 @@ QString TfrmImportExport::Import(const QString& fileName, bool xml)
     return QString();
 }
 
+QString TfrmImportExport::ImportExperimentFile(const QString& fileName, bool xml)
+{
+    const bool asNew = FOption->isChecked();
+    QString error;
+    FKern->CreateExperiment(error);  // a fresh experiment from the context
+    if (error.isEmpty()) error = ImportExperiment(fileName, xml, *FKern->Experiment());
+    if (!error.isEmpty()) {
+        FKern->CloseExperiment();  // nothing half-read stays open
+        return error.startsWith(QStringLiteral("Error during import: ")) ? error
+                                                                         : QStringLiteral("Error during import: \r\n") + error;
+    }
+    FKern->Experiment()->RecordChanged();
+    if (!asNew) RootContainer().SetExpName(ChangeFileExt(fileName, QStringLiteral(".exp")));
+    FKern->setExpAsIfNew(asNew);
+    return QString();
+}
+
 QString TfrmImportExport::Export(const QString& fileName, bool xml)
 {
+    if (!IsModel()) {
+        const TExperiment* experiment = FKern->Experiment();
+        if (!experiment) return QStringLiteral("Error during export: \r\nNo experiment to export");
+        return ExportExperiment(*experiment, fileName, xml, !FOption->isChecked());
+    }
     const TModel* model = FKern->Model();
     if (!model) return QStringLiteral("Error during export: \r\nNo model to export");
     return ExportModel(*model, fileName, xml, !FOption->isChecked());

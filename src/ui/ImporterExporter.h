@@ -1,5 +1,5 @@
-// The import/export dialog: exchanges the current model (and, where the experiment porter is
-// there, the current experiment) with XML or JSON files. It chooses the format, the file and the
+// The import/export dialog: exchanges the current model or the current experiment with XML or
+// JSON files. It chooses the format, the file and the
 // one option (treat the imported document as new, or skip default and empty fields on export),
 // runs the porter of the core and says how it went. Exporting a model needs the model password
 // when the model has one.
@@ -19,7 +19,7 @@ class TfrmImportExport : public QDialog {
     Q_OBJECT
 
 public:
-    enum class TMode { ModelImport, ModelExport };
+    enum class TMode { ModelImport, ModelExport, ExpImport, ExpExport };
 
     // Asks for a file: start is the folder or file to start in, json the format shown first.
     // Returns the chosen file (empty when cancelled) and sets json to the chosen filter's format
@@ -30,6 +30,8 @@ public:
 
     void InitModelImport(TKernel& aKern);
     void InitModelExport(TKernel& aKern);
+    void InitExpImport(TKernel& aKern);
+    void InitExpExport(TKernel& aKern);
     TMode Mode() const { return FMode; }
 
     void SetFileChooser(TFileChooser chooser) { FFileChooser = std::move(chooser); }
@@ -50,7 +52,9 @@ private:
     // Each returns the error text, empty on success.
     QString Import(const QString& fileName, bool xml);
     QString Export(const QString& fileName, bool xml);
-    bool IsImport() const { return FMode == TMode::ModelImport; }
+    QString ImportExperimentFile(const QString& fileName, bool xml);
+    bool IsImport() const { return FMode == TMode::ModelImport || FMode == TMode::ExpImport; }
+    bool IsModel() const { return FMode == TMode::ModelImport || FMode == TMode::ModelExport; }
 
     TKernel* FKern = nullptr;
     TMode FMode = TMode::ModelImport;

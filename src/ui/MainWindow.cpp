@@ -102,6 +102,7 @@ void TfrmMain::CreateMenus()
     CreateAccessCommands(file, model);
 
     QMenu* experiment = CreateExperimentMenu();
+    CreateExperimentExchangeCommands(experiment);
     CreateSimulationMenu();
     CreateReportCommands(model, experiment);
 

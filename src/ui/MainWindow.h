@@ -53,6 +53,8 @@ public:
         QAction* ExpListing = nullptr;
         QAction* ExpInputSearch = nullptr;
         QAction* ExpOutputSearch = nullptr;
+        QAction* ImportExperiment = nullptr;
+        QAction* ExportExperiment = nullptr;
     };
 
     // Asks a question with the given buttons and returns the one chosen; replaceable for tests.
@@ -96,6 +98,8 @@ public slots:
     bool Customize();
     bool ImportModel();
     bool ExportModel();
+    bool ImportExperiment();
+    bool ExportExperiment();
 
     // ---- Experiments, runs, graphs and tables (MainWindowExperiment.cpp) ----
 public:
@@ -170,6 +174,7 @@ private:
     void ShowSearch(int mode);
     void ShowInDefinitionWindow(const QString& section, const QString& name);
     void CreateAccessCommands(QMenu* fileMenu, QMenu* modelMenu);
+    void CreateExperimentExchangeCommands(QMenu* experimentMenu);
     void UpdateAccessCommands();
     // The model's views show the model again (after its rights changed).
     void RefreshModelViews();

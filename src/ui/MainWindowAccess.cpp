@@ -30,6 +30,19 @@ void TfrmMain::CreateAccessCommands(QMenu* fileMenu, QMenu* modelMenu)
     FActions.Password = modelMenu->addAction(QStringLiteral("&Password..."), this, [this] { Password(); });
 }
 
+void TfrmMain::CreateExperimentExchangeCommands(QMenu* experimentMenu)
+{
+    FActions.ImportExperiment = new QAction(QStringLiteral("&Import experiment..."), this);
+    FActions.ExportExperiment = new QAction(QStringLiteral("E&xport experiment..."), this);
+    connect(FActions.ImportExperiment, &QAction::triggered, this, [this] { ImportExperiment(); });
+    connect(FActions.ExportExperiment, &QAction::triggered, this, [this] { ExportExperiment(); });
+    // With the other experiment file commands, above the history.
+    QAction* history = FExpActions.HistExp[0];
+    experimentMenu->insertAction(history, FActions.ImportExperiment);
+    experimentMenu->insertAction(history, FActions.ExportExperiment);
+    experimentMenu->insertSeparator(history);
+}
+
 void TfrmMain::UpdateAccessCommands()
 {
     const bool editable = ModelIsEditable();
@@ -39,6 +52,10 @@ void TfrmMain::UpdateAccessCommands()
     FActions.Customize->setEnabled(editable);
     FActions.ExportModel->setEnabled(editable);
     FActions.ImportModel->setEnabled(FKern->Model() == nullptr);
+    if (FActions.ImportExperiment) {
+        FActions.ImportExperiment->setEnabled(FKern->Model() && !FKern->Experiment());
+        FActions.ExportExperiment->setEnabled(FKern->Experiment() != nullptr);
+    }
 }
 
 void TfrmMain::RefreshModelViews()
@@ -119,4 +136,23 @@ bool TfrmMain::ImportModel()
     if (ok && FKern->Model()) OpenModelWindow();
     UpdateCommands();
     return ok;
+}
+
+bool TfrmMain::ImportExperiment()
+{
+    if (!FKern->Model() || FKern->Experiment() || !EnsureCompiled()) return false;
+    TfrmImportExport dialog(this);
+    dialog.InitExpImport(*FKern);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    if (ok && FKern->Experiment()) OpenExperimentWindow();
+    UpdateCommands();
+    return ok;
+}
+
+bool TfrmMain::ExportExperiment()
+{
+    if (!FKern->Experiment()) return false;
+    TfrmImportExport dialog(this);
+    dialog.InitExpExport(*FKern);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -235,4 +235,32 @@ TEST_F(AccessCommands, EveryExampleRoundTripsThroughTheDialog)
     EXPECT_EQ(FBoxes.Texts().count(QStringLiteral("Successful")), bundles.size() * 4);
 }
 
+TEST_F(AccessCommands, ExperimentRoundTripsThroughTheDialog)
+{
+    ASSERT_TRUE(FWindow.OpenModel(FExample.Bundle()));
+    TKernel& kernel = FWindow.Kern();
+    QString error;
+    kernel.CreateExperiment(error);
+    ASSERT_EQ(error, QString());
+    const QString file = FTemp.filePath(QStringLiteral("Trial.xml"));
+    TfrmImportExport exporter;
+    exporter.InitExpExport(kernel);
+    EXPECT_EQ(exporter.windowTitle(), QStringLiteral("Export experiment"));
+    exporter.XmlButton()->click();
+    exporter.FileNameField()->setText(file);
+    ASSERT_TRUE(exporter.Execute());
+    kernel.CloseExperiment();
+
+    TfrmImportExport importer;
+    importer.InitExpImport(kernel);
+    EXPECT_EQ(importer.OptionBox()->text(), QStringLiteral("&Treat as new experiment"));
+    importer.XmlButton()->click();
+    importer.FileNameField()->setText(file);
+    importer.OptionBox()->setChecked(false);
+    ASSERT_TRUE(importer.Execute());
+    ASSERT_NE(kernel.Experiment(), nullptr);
+    EXPECT_FALSE(kernel.ExpAsIfNew());
+    EXPECT_EQ(RootContainer().expFilename(), ChangeFileExt(file, QStringLiteral(".exp")));
+}
+
 }  // namespace
