@@ -52,6 +52,7 @@ TCompileSettings TCompileSettings::FromProgram() {
   settings.CleanUp = preferences.CleanupFiles();
   settings.SortFormulas = preferences.SortFormulas();
   settings.BlockSize = preferences.CodeBlockSize();
+  settings.Quick = preferences.QuickCompile();
   settings.CompilerDirectory = preferences.CompilerDir();
   settings.TemplateDirectory = preferences.TemplateDir();
   settings.ModelDirectory = RootContainer().UserDir();

@@ -42,6 +42,7 @@ const std::vector<TPreferencesImpl::TKey>& TPreferencesImpl::Keys()
         {compiler, QStringLiteral("CompilerDirectory"), &TPreferencesImpl::FCompilerDir, DefaultCompilerDir()},
         {compiler, QStringLiteral("TemplateDirectory"), &TPreferencesImpl::FTemplateDir, QString(), true},
         {compiler, QStringLiteral("CodeBlockSize"), &TPreferencesImpl::FCodeBlockSize, 100},
+        {compiler, QStringLiteral("QuickCompile"), &TPreferencesImpl::FQuickCompile, false},
         {tableGraph, QStringLiteral("ShowRowUnits"), &TPreferencesImpl::FShowRowUnits, true},
         {tableGraph, QStringLiteral("ShowRowSources"), &TPreferencesImpl::FShowRowSources, 1},
         {tableGraph, QStringLiteral("FormatLowerBound"), &TPreferencesImpl::FFormatLowerBound, QStringLiteral("0.001")},
@@ -117,6 +118,11 @@ void TPreferencesImpl::SetCompilerTypeAndDirs(int compilerType, const QString& c
     FCompilerType = compilerType;
     FCompilerDir = compilerDir;
     FTemplateDir = templateDir;
+}
+
+void TPreferencesImpl::SetQuickCompile(bool quickCompile)
+{
+    FQuickCompile = quickCompile;
 }
 
 void TPreferencesImpl::SetCompilerPrefs(bool cleanupFiles, bool sortFormulas, bool inclDebugCode,

@@ -38,6 +38,9 @@ public:
     bool InclDebugCode() const { return FInclDebugCode; }
     bool InclConditionCode() const { return FInclConditionCode; }
     int CodeBlockSize() const { return FCodeBlockSize; }
+    // Models compile at the template's lower optimisation level: much faster for large models,
+    // somewhat slower runs.
+    bool QuickCompile() const { return FQuickCompile; }
     bool ShowRowUnits() const { return FShowRowUnits; }
     // 0 never, 1 only when comparing, 2 always.
     int ShowRowSources() const { return FShowRowSources; }
@@ -70,6 +73,7 @@ public:
     virtual void SetCompilerTypeAndDirs(int compilerType, const QString& compilerDir, const QString& templateDir) = 0;
     virtual void SetCompilerPrefs(bool cleanupFiles, bool sortFormulas, bool inclDebugCode, bool inclConditionCode) = 0;
     virtual void SetCompatCheck(bool checkCompat) = 0;
+    virtual void SetQuickCompile(bool quickCompile) = 0;
     virtual void SetAskSaveAbort(bool askSaveAbort) = 0;
     virtual void SetTableGraphPrefs(bool showRowUnits, int showRowSources, const QString& formatLowerBound,
                                     const QString& formatUpperBound, const QString& formatDefault,
@@ -96,6 +100,7 @@ protected:
     bool FInclDebugCode = false;
     bool FInclConditionCode = false;
     int FCodeBlockSize = 100;
+    bool FQuickCompile = false;
     bool FShowRowUnits = true;
     int FShowRowSources = 1;
     QString FFormatLowerBound = QStringLiteral("0.001");
@@ -123,6 +128,7 @@ public:
     void SetGeneralPrefs(bool speedButtons, bool giveSaveMessage, bool askSaveAbort, bool domainCheck) override;
     void SetCompilerTypeAndDirs(int compilerType, const QString& compilerDir, const QString& templateDir) override;
     void SetCompilerPrefs(bool cleanupFiles, bool sortFormulas, bool inclDebugCode, bool inclConditionCode) override;
+    void SetQuickCompile(bool quickCompile) override;
     void SetCompatCheck(bool checkCompat) override;
     void SetAskSaveAbort(bool askSaveAbort) override;
     void SetTableGraphPrefs(bool showRowUnits, int showRowSources, const QString& formatLowerBound,

@@ -114,6 +114,7 @@ TEST_F(Preferences, WithoutASettingsFileTheReadingDefaultsCountAndSavingWritesEv
                                      "CompilerDirectory=/usr/\n"
                                      "TemplateDirectory=/opt/zelto/share/zelto/Template/\n"
                                      "CodeBlockSize=100\n"
+                                     "QuickCompile=0\n"
                                      "[PrefTableGraph]\n"
                                      "ShowRowUnits=1\n"
                                      "ShowRowSources=1\n"
@@ -146,6 +147,7 @@ TEST_F(Preferences, EverySettingRoundTrips)
                          QStringLiteral("0.0E+0"), QStringLiteral("0.00E+00"));
     p.SetRawDataPrefs(false, true, true, false, false, 7);
     p.SetScreenRestore(10, 20, 800, 600, 2);
+    p.SetQuickCompile(true);
     ASSERT_EQ(p.SaveIni(FIni), QString());
 
     TPreferencesImpl q;
@@ -158,6 +160,7 @@ TEST_F(Preferences, EverySettingRoundTrips)
     EXPECT_EQ(q.CompilerDir(), QStringLiteral("/opt/fpc/"));
     EXPECT_EQ(q.TemplateDir(), QStringLiteral("/home/u/My Template/"));
     EXPECT_EQ(q.DefaultDir(), FTemplate);
+    EXPECT_TRUE(q.QuickCompile());
     EXPECT_FALSE(q.ShowRowUnits());
     EXPECT_EQ(q.ShowRowSources(), 2);
     EXPECT_EQ(q.FormatLowerBound(), QStringLiteral("1e-6"));
