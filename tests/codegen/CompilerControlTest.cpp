@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -661,6 +660,13 @@ TEST_F(CompiledModels, WholeNumbersAreRealNumbers) {
 // The run-time part is compiled once into an archive in the cache folder; a later compile only
 // compiles the model's source, and the library needs neither the archive nor the cache to run.
 TEST_F(CompiledModels, TheRunTimeArchiveIsBuiltOnceAndTheLibraryStandsAlone) {
+  // A cache folder of this test's own: the test removes it, and other programs use the user's.
+  const QByteArray previousCache = qgetenv("XDG_CACHE_HOME");
+  struct TRestore {
+    QByteArray value;
+    ~TRestore() { value.isNull() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", value); }
+  } restore{previousCache};
+  qputenv("XDG_CACHE_HOME", folders->filePath("cache").toUtf8());
   auto model = LogisticModel();
   const QString folder = folders->filePath("standalone") + "/";
   QDir().mkpath(folder);
@@ -671,8 +677,7 @@ TEST_F(CompiledModels, TheRunTimeArchiveIsBuiltOnceAndTheLibraryStandsAlone) {
   controller.DoCompile(first.error);
   ASSERT_EQ(first.error, QString());
   const QString archive = controller.RuntimeArchiveFile();
-  EXPECT_TRUE(archive.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)))
-      << archive.toStdString();
+  EXPECT_TRUE(archive.startsWith(folders->filePath("cache") + "/Zelto/QuentaRuntime/")) << archive.toStdString();
   ASSERT_TRUE(QFileInfo::exists(archive));
   const QDateTime built = QFileInfo(archive).lastModified();
 
