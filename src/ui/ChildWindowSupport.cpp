@@ -22,6 +22,16 @@ bool YesNoBox(QWidget* parent, const QString& question)
            QMessageBox::Yes;
 }
 
+void SetHelpPage(QWidget* window, const QString& page)
+{
+    window->setProperty("zeltoHelpPage", page);
+}
+
+QString HelpPageOf(const QWidget* window)
+{
+    return window ? window->property("zeltoHelpPage").toString() : QString();
+}
+
 void AddHelpShortcut(QWidget* window, const QString& page)
 {
     auto* help = new QAction(QStringLiteral("&Help"), window);

@@ -24,5 +24,10 @@ void ErrorBox(QWidget* parent, const QString& message);
 void WarningBox(QWidget* parent, const QString& message);
 // A question with Yes and No; true for Yes.
 bool YesNoBox(QWidget* parent, const QString& question);
-// Binds F1 on the window to its help page.
+// Binds F1 on a dialog to its help page.
 void AddHelpShortcut(QWidget* window, const QString& page);
+// The help page of a child window of the main window: F1 there (the main window's Help command)
+// opens it.
+void SetHelpPage(QWidget* window, const QString& page);
+// The help page of a child window, empty when it has none.
+QString HelpPageOf(const QWidget* window);

@@ -128,16 +128,8 @@ TfrmDefineExp::TfrmDefineExp(QWidget* parent) : QWidget(parent), FPages(new QTab
     FPages->addTab(BuildRunOptionsPage(), QStringLiteral("Run options"));
     FPages->addTab(BuildOutputPage(), QStringLiteral("Output"));
 
-    auto* save = new QAction(QStringLiteral("&Save"), this);
-    save->setShortcut(QKeySequence::Save);
-    save->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(save, &QAction::triggered, this, [this] { emit command(cmdSaveExperiment); });
-    auto* print = new QAction(QStringLiteral("&Print"), this);
-    print->setShortcut(QKeySequence::Print);
-    print->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(print, &QAction::triggered, this, [this] { emit command(cmdPrintExperiment); });
-    addActions({save, print});
-    AddHelpShortcut(this, QStringLiteral("ExperimentDefinition.html"));
+    // Saving (Ctrl+Shift+S) and help (F1) are the main window's commands for this window.
+    SetHelpPage(this, QStringLiteral("ExperimentDefinition.html"));
     FSourceChooser = [this](QString& file, int& column, QString& delimiters, bool& multiple) {
         TfrmViewTable dialog(this);
         dialog.setWindowTitle(QStringLiteral("Define source for tabular"));

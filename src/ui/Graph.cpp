@@ -88,7 +88,6 @@ TfrmGraph::TfrmGraph(QWidget* parent) : TfrmOutputView(parent), chtGraph(new QCu
     copy->setShortcut(QKeySequence::Copy);
     connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setPixmap(chtGraph->toPixmap()); });
     auto* save = new QAction(QStringLiteral("&Save as..."), this);
-    save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, &TfrmGraph::Save);
     BuildContextMenu({copy, save});
 }

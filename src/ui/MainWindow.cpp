@@ -3,6 +3,7 @@
 
 #include "model/Model.h"
 #include "ui/CheckSyntax.h"
+#include "ui/ChildWindowSupport.h"
 #include "ui/Compile.h"
 #include "ui/DefineModel.h"
 #include "workspace/HelpProvider.h"
@@ -112,7 +113,10 @@ void TfrmMain::CreateMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     FActions.Help = help->addAction(QStringLiteral("&Help..."), this, [this] {
-        const QString error = HelpProvider().ShowHelp(QStringLiteral("MainWindow.html"));
+        // F1 in a child window that has a page of its own opens that page.
+        const QMdiSubWindow* active = FMdiArea->activeSubWindow();
+        const QString page = active ? HelpPageOf(active->widget()) : QString();
+        const QString error = HelpProvider().ShowHelp(page.isEmpty() ? QStringLiteral("MainWindow.html") : page);
         if (!error.isEmpty()) ShowError(error);
     });
     FActions.Help->setShortcut(QKeySequence::HelpContents);

@@ -98,6 +98,7 @@ void TfrmMain::CreateSimulationMenu()
     act.DefineOutput = menu->addAction(QStringLiteral("Define &output..."), this, [this] {
         if (TfrmOutputView* view = ActiveOutputWindow()) view->DefineOutput();
     });
+    act.DefineOutput->setShortcut(Qt::Key_F6);
     QMenu* compare = menu->addMenu(QStringLiteral("Co&mpare"));
     act.CompareExperiment = compare->addAction(QStringLiteral("&Experiment..."), this, [this] {
         if (TfrmOutputView* view = ActiveOutputWindow()) view->CompareExperiment();
@@ -453,8 +454,12 @@ bool TfrmMain::AddOutputWindow(bool graph)
     QMdiSubWindow* child = AddChild(view, graph ? tagGraph : tagTable);
     connect(view, &TfrmOutputView::captionChanged, child, &QWidget::setWindowTitle);
     connect(view, &TfrmOutputView::command, this, &TfrmMain::ExperimentCommand);
+    // Graphs and tables open side by side in the lower right part, a little apart from each other.
     const QSize area = FMdiArea->viewport()->size();
-    child->resize(area.width() * 3 / 5, area.height() * 3 / 5);
+    const int offset = 24 * int((OutputWindows().size() - 1) % 8);
+    const QSize size(area.width() * 3 / 5, area.height() * 3 / 5);
+    child->setGeometry(QRect(QPoint(area.width() - size.width() - 8 * 24 + offset, area.height() - size.height() - 8 * 24 + offset), size)
+                           .intersected(QRect(QPoint(0, 0), area)));
     view->Init(experiment, std::move(selection));
     child->setWindowTitle(view->windowTitle());
     FMdiArea->setActiveSubWindow(child);

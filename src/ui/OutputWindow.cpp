@@ -37,9 +37,10 @@ void TfrmOutputView::BuildContextMenu(const QList<QAction*>& own)
         }
         return action;
     };
-    FAddOther = IsGraph() ? add(QStringLiteral("Add &table"), Qt::Key_F5, [this] { emit command(cmdAddTable); })
-                          : add(QStringLiteral("Add &graph"), Qt::Key_F4, [this] { emit command(cmdAddGraph); });
-    FDefineOutput = add(QStringLiteral("Define &output..."), Qt::Key_F6, [this] { DefineOutput(); });
+    // F1, F4, F5 and F6 are the main window's commands, which act on the active graph or table.
+    FAddOther = IsGraph() ? add(QStringLiteral("Add &table\tF5"), {}, [this] { emit command(cmdAddTable); })
+                          : add(QStringLiteral("Add &graph\tF4"), {}, [this] { emit command(cmdAddGraph); });
+    FDefineOutput = add(QStringLiteral("Define &output...\tF6"), {}, [this] { DefineOutput(); });
     FCompare = FMenu->addMenu(QStringLiteral("Co&mpare"));
     FCompare->addAction(QStringLiteral("&Experiment..."), this, [this] { CompareExperiment(); });
     FCompare->addAction(QStringLiteral("&Measured data..."), this, [this] { CompareData(); });
@@ -54,7 +55,8 @@ void TfrmOutputView::BuildContextMenu(const QList<QAction*>& own)
     add(QStringLiteral("&Print..."), QKeySequence::Print, [this] { Print(); });
     FMenu->addSeparator();
     const QString page = IsGraph() ? QStringLiteral("GraphWindow.html") : QStringLiteral("TableWindow.html");
-    add(QStringLiteral("&Help"), QKeySequence::HelpContents, [this, page] { ShowHelpPage(this, page); });
+    add(QStringLiteral("&Help\tF1"), {}, [this, page] { ShowHelpPage(this, page); });
+    SetHelpPage(this, page);
 }
 
 void TfrmOutputView::contextMenuEvent(QContextMenuEvent* event)

@@ -129,16 +129,15 @@ TfrmSimulation::TfrmSimulation(QWidget* parent)
         if (FRun && FRun->TimerWanted()) tmrTimer->start();
         Replot(false);
     });
-    AddHelpShortcut(this, QStringLiteral("SimulationWindow.html"));
-    auto* addGraph = new QAction(QStringLiteral("Add &graph..."), this);
-    addGraph->setShortcut(Qt::Key_F4);
-    addGraph->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // F1, F4 and F5 are the main window's Help, Add graph and Add table, which act on this window.
+    SetHelpPage(this, QStringLiteral("SimulationWindow.html"));
+    auto* addGraph = new QAction(QStringLiteral("Add &graph...\tF4"), this);
     connect(addGraph, &QAction::triggered, this, [this] { emit command(cmdAddGraph); });
-    auto* addTable = new QAction(QStringLiteral("Add &table..."), this);
-    addTable->setShortcut(Qt::Key_F5);
-    addTable->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    auto* addTable = new QAction(QStringLiteral("Add &table...\tF5"), this);
     connect(addTable, &QAction::triggered, this, [this] { emit command(cmdAddTable); });
-    addActions({addGraph, addTable});
+    auto* help = new QAction(QStringLiteral("&Help\tF1"), this);
+    connect(help, &QAction::triggered, this, [this] { ShowHelpPage(this, QStringLiteral("SimulationWindow.html")); });
+    addActions({addGraph, addTable, help});
 }
 
 TfrmSimulation::~TfrmSimulation()

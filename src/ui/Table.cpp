@@ -92,7 +92,6 @@ TfrmTable::TfrmTable(QWidget* parent) : TfrmOutputView(parent), grdTable(new QTa
     grdTable->setContextMenuPolicy(Qt::NoContextMenu);
 
     auto* save = new QAction(QStringLiteral("&Save as CSV..."), this);
-    save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, &TfrmTable::Save);
     auto* exportRaw = new QAction(QStringLiteral("&Export raw data..."), this);
     connect(exportRaw, &QAction::triggered, this, &TfrmTable::ExportCsv);

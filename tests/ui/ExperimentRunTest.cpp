@@ -16,6 +16,7 @@
 #include "ui/SelectVariables.h"
 #include "ui/Simulation.h"
 #include "ui/Table.h"
+#include "util/Utilities.h"
 #include "workspace/RootContainer.h"
 
 #include "ModalScript.h"
@@ -243,7 +244,9 @@ TEST_F(ExperimentRun, CreateEditRunCompareExportSaveAndReopen)
     const double t = vars.GetDataTime(rows - 1);
     EXPECT_LT(vars.GetDataValue(t, 1), vars.GetDataValue(t, 2)) << "the slower growth stays below the first run";
     EXPECT_EQ(graph->Chart()->xAxis->label(), QStringLiteral("time [") + Experiment().ModelTimeUnit + u']');
+    FWindow.FindChild(TfrmMain::tagGraph)->showMaximized();
     Screenshot(&FWindow, QStringLiteral("graph-compared"));
+    FWindow.FindChild(TfrmMain::tagGraph)->showNormal();
 
     // The graph as PNG, SVG and PDF, and printed to a PDF file.
     for (const QString& name : {QStringLiteral("graph.png"), QStringLiteral("graph.svg"), QStringLiteral("graph.pdf")}) {
@@ -269,7 +272,7 @@ TEST_F(ExperimentRun, CreateEditRunCompareExportSaveAndReopen)
     EXPECT_EQ(table->RowCount(), table->HeadingRows() + rows);
     EXPECT_TRUE(FWindow.ExpActions().ExportRawData->isEnabled());
     EXPECT_EQ(FWindow.ExpActions().SaveOutput->text(), QStringLiteral("&Save table..."));
-    Screenshot(&FWindow, QStringLiteral("table"));
+    Screenshot(&FWindow, QStringLiteral("graph-and-table"));
     ASSERT_EQ(table->ExportRawCsv(File(QStringLiteral("raw.csv"))), QString());
     QFile raw(File(QStringLiteral("raw.csv")));
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
@@ -353,6 +356,17 @@ TEST_F(ExperimentRun, StopDialogAbortsTheRunAndClosingAsksAboutSaving)
     EXPECT_NE(simulation->Run()->SimState(), TSimulator::kFinished);
     EXPECT_TRUE(FScript.Texts().contains(
         QStringLiteral("Simulation stopped, save experiment definition and simulation data?")));
+
+    // Help in the simulation window opens its own page.
+    QString opened;
+    SetBrowserOpener([&opened](const QString& url) {
+        opened = url;
+        return true;
+    });
+    FWindow.MdiArea()->setActiveSubWindow(FWindow.FindChild(TfrmMain::tagSimulation));
+    FWindow.Actions().Help->trigger();
+    EXPECT_TRUE(opened.endsWith(QStringLiteral("SimulationWindow.html"))) << opened.toStdString();
+    SetBrowserOpener({});
 
     FQuestions.clear();
     EXPECT_TRUE(FWindow.CloseExperiment());
