@@ -330,7 +330,7 @@ int RunCommand(const QStringList& words) {
   prefs.UnloadDLLSaveMode = Preferences().UnloadDLLSaveMode();
   TSimulationRun run(experiment, feedback, prefs);
   if (!run.Init(library)) return kExitFailure;
-  run.SetAutoIntervalText(QStringLiteral("1000"));
+  static_cast<void>(run.SetAutoIntervalText(QStringLiteral("1000")));  // a fixed text that is always valid
   run.StartStop();
   while (run.TimerWanted()) run.TimerEvent();
   feedback.EndProgress();

@@ -221,11 +221,12 @@ int TModelImporterExporter::ReadInteger(const QString& tag, const QString& probl
   return value;
 }
 
-void TModelImporterExporter::CheckName(const QString& name, QStringList& names, bool skipComments) {
+void TModelImporterExporter::CheckName(const QString& name, QSet<QString>& names, bool skipComments) {
   if (name.trimmed().isEmpty()) Syn->ReportError(QStringLiteral("No name for component"));
   if (skipComments && name.startsWith(QLatin1Char('_'))) return;
-  if (names.contains(name, Qt::CaseInsensitive)) Syn->ReportError(QStringLiteral("Duplicate name: %1").arg(name));
-  names.append(name);
+  const QString key = name.toCaseFolded();
+  if (names.contains(key)) Syn->ReportError(QStringLiteral("Duplicate name: %1").arg(name));
+  names.insert(key);
 }
 
 void TModelImporterExporter::ReadModel(const QString& filename, TModel& myModel) {

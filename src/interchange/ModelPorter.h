@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QSet>
 #include <QStringList>
 
 class TImportExportSyntax;
@@ -37,11 +38,11 @@ private:
   int ReadInteger(const QString& tag, const QString& problem);
   // Fails for an empty name and for a name already in the list (without regard to case); names
   // that begin with "_" skip the duplicate check when skipComments is set.
-  void CheckName(const QString& name, QStringList& names, bool skipComments);
+  void CheckName(const QString& name, QSet<QString>& names, bool skipComments);
 
   TImportExportSyntax* Syn;
-  QStringList GlobalNames;
-  QStringList LocalNames;
+  QSet<QString> GlobalNames;  // case-folded, so a large import checks each name in constant time
+  QSet<QString> LocalNames;
 };
 
 // Exports the model to the file in XML or JSON; empty on success, else "Error during export: "

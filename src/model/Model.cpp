@@ -142,7 +142,14 @@ void TModel::ChangeFormulas(const QString& oldID, const QString& newID) {
 
 void TModel::AddUnit(const QString& unitStr) {
   if (unitStr.isEmpty() || unitStr.startsWith(QLatin1Char('_'))) return;
-  if (UnitList.contains(unitStr, Qt::CaseInsensitive)) return;
+  // The case-folded units seen so far answer in constant time; UnitList keeps the order.
+  if (fUnitKeys.size() != UnitList.size()) {
+    fUnitKeys.clear();
+    for (const QString& unit : UnitList) fUnitKeys.insert(unit.toCaseFolded());
+  }
+  const QString key = unitStr.toCaseFolded();
+  if (fUnitKeys.contains(key)) return;
+  fUnitKeys.insert(key);
   UnitList.append(unitStr);
 }
 
@@ -214,6 +221,7 @@ void TModel::TakeContentsOf(TModel& other) {
   InternalFuncs.Swap(other.InternalFuncs);
   std::swap(fArrayFamilies, other.fArrayFamilies);
   std::swap(UnitList, other.UnitList);
+  std::swap(fUnitKeys, other.fUnitKeys);
   std::swap(ChangedSinceSave, other.ChangedSinceSave);
   std::swap(ChangedSinceCheck, other.ChangedSinceCheck);
   std::swap(CheckOk, other.CheckOk);

@@ -9,6 +9,7 @@
 #include "model/NamedList.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -126,6 +127,7 @@ private:
   void TakeContentsOf(TModel& other);
 
   std::unique_ptr<TNamedList<TFamilyInfo>> fArrayFamilies;
+  QSet<QString> fUnitKeys;  // UnitList case-folded, rebuilt when the two differ in size
   bool fChanged = false;
   bool fBlackBox = false;
 };

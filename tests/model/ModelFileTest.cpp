@@ -465,3 +465,29 @@ TEST_F(ModelFile, RandomBytesNeverCrash) {
     EXPECT_TRUE(error.isEmpty() || error.startsWith("Error loading file\r\n")) << error.toStdString();
   }
 }
+
+// A file with 50,000 distinct units loads with every unit once, in file order; units that differ
+// only in case count once.
+TEST_F(ModelFile, FiftyThousandUnitsLoadOnceEach) {
+  constexpr int kUnits = 50000;
+  TModel model;
+  for (int i = 0; i < kUnits; ++i) {
+    auto p = std::make_unique<TParameter>();
+    p->Name = QStringLiteral("p%1").arg(i);
+    p->UnitStr = i % 2 ? QStringLiteral("U%1").arg(i / 2) : QStringLiteral("u%1").arg(i / 2);
+    model.AddComponent(std::move(p));
+  }
+  auto extra = std::make_unique<TParameter>();
+  extra->Name = "last";
+  extra->UnitStr = "fresh";
+  model.AddComponent(std::move(extra));
+  TModel loaded;
+  ASSERT_EQ(LoadBytes(loaded, SaveBytes(model)), "");
+  ASSERT_EQ(loaded.Parameters.Count(), kUnits + 1);
+  ASSERT_EQ(loaded.UnitList.size(), 1 + kUnits / 2 + 1);  // the empty entry, the pairs, "fresh"
+  EXPECT_EQ(loaded.UnitList[1], "u0");
+  EXPECT_EQ(loaded.UnitList[kUnits / 2], QStringLiteral("u%1").arg(kUnits / 2 - 1));
+  EXPECT_EQ(loaded.UnitList.last(), "fresh");
+  loaded.AddUnit("FRESH");
+  EXPECT_EQ(loaded.UnitList.size(), 1 + kUnits / 2 + 1);
+}
