@@ -169,9 +169,12 @@ void TExperiment::Init(const TExperimentContext& context) {
   // The context's components by exact name: the templates of the experiment's variables.
   QHash<QString, const TExpCxtComponent*> templates;
   int largestIndex = -1;
+  // The value vector holds the components of the context with one unused place after each of the
+  // first four kinds; a larger index never came from this program (and would be allocated below).
+  const int indexLimit = context.ComponentCount() + 4;
   for (int i = 0; i < context.ComponentCount(); ++i) {
     const TExpCxtComponent* c = context.Component(i);
-    if (c->CompIndex < 0)
+    if (c->CompIndex < 0 || c->CompIndex >= indexLimit)
       throw EZeltoError(QStringLiteral("Experiment context: value index %1 of '%2' is out of range")
                             .arg(c->CompIndex)
                             .arg(c->Name));

@@ -101,6 +101,7 @@ TEST_F(ExperimentTest, InitFailsForAContextThatNamesNoComponent) {
       [](TExperimentContext& c) { c.StateVar(0)->Name = "X1"; },  // names match exactly
       [](TExperimentContext& c) { c.Tabular(0)->Name = "gone"; },
       [](TExperimentContext& c) { c.Component(3)->CompIndex = -1; },
+      [](TExperimentContext& c) { c.Component(3)->CompIndex = c.ComponentCount() + 4; },
   };
   for (size_t i = 0; i < damages.size(); ++i) {
     RebuildContext();
@@ -109,6 +110,29 @@ TEST_F(ExperimentTest, InitFailsForAContextThatNamesNoComponent) {
     EXPECT_THROW(e.Init(*context), EZeltoError) << "case " << i;
     EXPECT_TRUE(e.ModelName.isEmpty()) << "case " << i;  // nothing taken from the context
     EXPECT_EQ(e.ExpOutput.Count(), 0) << "case " << i;
+  }
+}
+
+// A context file with a value index no program writes is a damaged file with a message, found
+// before anything is allocated for it.
+TEST_F(ExperimentTest, HugeValueIndexInAContextFileIsADamagedFile) {
+  QString message;
+  context->Save(Path("c.meta_exp"), message);
+  ASSERT_EQ(message, "");
+  QByteArray text = ReadFile(Path("c.meta_exp"));
+  const QByteArray entry = "x1=" + QByteArray::number(context->FindComponent("x1")->CompIndex) + ",";
+  ASSERT_TRUE(text.contains(entry));
+  text.replace(entry, "x1=2000000000,");
+  WriteFile(Path("c.meta_exp"), text);
+  TExperimentContext loaded;
+  loaded.Load(Path("c.meta_exp"), message);
+  ASSERT_EQ(message, "");
+  TExperiment e;
+  try {
+    e.Init(loaded);
+    ADD_FAILURE() << "Init accepted the index";
+  } catch (const EZeltoError& error) {
+    EXPECT_EQ(error.Message(), "Experiment context: value index 2000000000 of 'x1' is out of range");
   }
 }
 
