@@ -20,8 +20,9 @@ QString TModelRights::SetPassword(const QString& typedIn) {
   return QString();
 }
 
-void TModelRights::VerifyPassword(const QString& typedIn) {
+QString TModelRights::VerifyPassword(const QString& typedIn) {
   FPrivileges->setPasswordOK(PasswordScramble().Matches(FModel.Password, typedIn));
+  return TPasswordScramble::DamageMessage(FModel.Password);
 }
 
 QString TModelRights::LoadPrivileges(const QString& privFilename) {

@@ -22,8 +22,9 @@ public:
   // changed. Returns the error text, empty on success: refused unless the password has been given.
   QString SetPassword(const QString& typedIn);
   // Sets the password flag: whether typedIn is the model's password (the empty text when it has
-  // none). Never shows or keeps the typed text.
-  void VerifyPassword(const QString& typedIn);
+  // none). Never shows or keeps the typed text. Returns the message of a damaged stored password
+  // (which nothing matches), empty otherwise.
+  [[nodiscard]] QString VerifyPassword(const QString& typedIn);
   bool ValidPassword() const { return FPrivileges->PasswordOK(); }
 
   // Replaces the privileges by those built from the model's current components and the given file

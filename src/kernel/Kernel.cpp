@@ -203,8 +203,9 @@ QString TKernel::ReloadRights()
 {
     if (!FModel) return QString();
     const QString error = FRights->LoadPrivileges(RootContainer().prvFilename());
-    FRights->VerifyPassword(QString());
-    return error;
+    const QString damage = FRights->VerifyPassword(QString());
+    if (error.isEmpty() || damage.isEmpty()) return error + damage;
+    return error + QStringLiteral("\r\n") + damage;
 }
 
 QString TKernel::LoadCustomModel()

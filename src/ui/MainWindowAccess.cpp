@@ -78,9 +78,9 @@ bool TfrmMain::Password()
     } else {
         TdlgPassword dialog(TdlgPassword::TMode::Enter, this);
         if (dialog.exec() != QDialog::Accepted) return false;
-        rights->VerifyPassword(dialog.Password());
+        const QString damage = rights->VerifyPassword(dialog.Password());
         ok = rights->ValidPassword();
-        if (!ok) QMessageBox::warning(this, windowTitle(), QStringLiteral("Password incorrect"));
+        if (!ok) QMessageBox::warning(this, windowTitle(), damage.isEmpty() ? QStringLiteral("Password incorrect") : damage);
     }
     RefreshModelViews();
     return ok;

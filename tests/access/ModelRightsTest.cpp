@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace access_test;
@@ -69,14 +70,14 @@ TEST_F(ModelRightsTest, OpeningAModel) {
     TModelRights rights(model);
     const QString error = rights.LoadPrivileges(prv);
     EXPECT_EQ(!error.isEmpty(), c.loadError) << error.toStdString();
-    rights.VerifyPassword(QString());
+    EXPECT_EQ(rights.VerifyPassword(QString()), QString());
     EXPECT_EQ(rights.IsAvailable(QStringLiteral("x"), 1, 0), c.xVisible);
     EXPECT_EQ(rights.IsAvailable(QStringLiteral("x"), 1, 4), c.xFormulas);
     EXPECT_EQ(rights.IsAvailable(QStringLiteral("k"), 3, 0), c.xFormulas);
 
-    rights.VerifyPassword(QStringLiteral("wrong"));
+    EXPECT_EQ(rights.VerifyPassword(QStringLiteral("wrong")), QString());
     EXPECT_EQ(rights.ValidPassword(), false);
-    rights.VerifyPassword(c.hasPassword ? QStringLiteral("pw") : QString());
+    EXPECT_EQ(rights.VerifyPassword(c.hasPassword ? QStringLiteral("pw") : QString()), QString());
     EXPECT_TRUE(rights.ValidPassword());
     EXPECT_TRUE(rights.IsAvailable(QStringLiteral("k"), 3, 100)) << "the password lifts every restriction";
   }
@@ -85,21 +86,21 @@ TEST_F(ModelRightsTest, OpeningAModel) {
 TEST_F(ModelRightsTest, PasswordChanges) {
   TModelRights rights(model);
   ASSERT_EQ(rights.SetPassword(QStringLiteral("one")), "");
-  rights.VerifyPassword(QStringLiteral("two"));
+  EXPECT_EQ(rights.VerifyPassword(QStringLiteral("two")), QString());
   EXPECT_FALSE(rights.ValidPassword());
   EXPECT_EQ(rights.SetPassword(QStringLiteral("mine")), "Cannot change password before verifiyng old one");
-  rights.VerifyPassword(QStringLiteral("one"));
+  EXPECT_EQ(rights.VerifyPassword(QStringLiteral("one")), QString());
   EXPECT_TRUE(rights.ValidPassword());
-  rights.VerifyPassword(QStringLiteral("ONE"));
+  EXPECT_EQ(rights.VerifyPassword(QStringLiteral("ONE")), QString());
   EXPECT_FALSE(rights.ValidPassword()) << "compared exactly";
-  rights.VerifyPassword(QStringLiteral("one"));
+  EXPECT_EQ(rights.VerifyPassword(QStringLiteral("one")), QString());
 
   // The empty text removes the password: only the empty text verifies afterwards.
   ASSERT_EQ(rights.SetPassword(QString()), "");
   EXPECT_TRUE(model.Password.isEmpty());
-  rights.VerifyPassword(QStringLiteral("one"));
+  EXPECT_EQ(rights.VerifyPassword(QStringLiteral("one")), QString());
   EXPECT_FALSE(rights.ValidPassword());
-  rights.VerifyPassword(QString());
+  EXPECT_EQ(rights.VerifyPassword(QString()), QString());
   EXPECT_TRUE(rights.ValidPassword());
 
   // Characters beyond one byte cannot be part of a password; the old one stays.
@@ -107,9 +108,9 @@ TEST_F(ModelRightsTest, PasswordChanges) {
   const QString kept = model.Password;
   EXPECT_FALSE(rights.SetPassword(QString::fromUtf8("\xce\xb1")).isEmpty());
   EXPECT_EQ(model.Password, kept);
-  rights.VerifyPassword(QString::fromUtf8("\xce\xb1"));
+  EXPECT_EQ(rights.VerifyPassword(QString::fromUtf8("\xce\xb1")), QString());
   EXPECT_FALSE(rights.ValidPassword());
-  rights.VerifyPassword(QString::fromLatin1("k\xe9") + QStringLiteral("ep"));
+  EXPECT_EQ(rights.VerifyPassword(QString::fromLatin1("k\xe9") + QStringLiteral("ep")), QString());
   EXPECT_FALSE(rights.ValidPassword());
 }
 
@@ -124,10 +125,10 @@ TEST_F(ModelRightsTest, PasswordSurvivesTheModelFile) {
   reopened.LoadModel(file, error);
   ASSERT_EQ(error, "");
   TModelRights reopenedRights(reopened);
-  reopenedRights.LoadPrivileges(prv);
-  reopenedRights.VerifyPassword(QString());
+  ASSERT_EQ(reopenedRights.LoadPrivileges(prv), "");
+  EXPECT_EQ(reopenedRights.VerifyPassword(QString()), QString());
   EXPECT_FALSE(reopenedRights.ValidPassword());
-  reopenedRights.VerifyPassword(QString::fromLatin1("p\xe4ss"));
+  EXPECT_EQ(reopenedRights.VerifyPassword(QString::fromLatin1("p\xe4ss")), QString());
   EXPECT_TRUE(reopenedRights.ValidPassword());
 }
 
@@ -159,6 +160,7 @@ TEST(PasswordScramble, DigestsAreSaltedAndCheckedByContent) {
   const QString first = *scramble.MakeStoredForm(QStringLiteral("secret"));
   const QString second = *scramble.MakeStoredForm(QStringLiteral("secret"));
   EXPECT_TRUE(TPasswordScramble::IsDigest(first));
+  EXPECT_TRUE(first.startsWith("$argon2id$v=19$")) << first.toStdString();
   EXPECT_NE(first, second) << "a fresh salt each time";
   EXPECT_TRUE(scramble.Matches(first, QStringLiteral("secret")));
   EXPECT_TRUE(scramble.Matches(second, QStringLiteral("secret")));
@@ -166,11 +168,46 @@ TEST(PasswordScramble, DigestsAreSaltedAndCheckedByContent) {
   EXPECT_FALSE(scramble.Matches(first, QString()));
   EXPECT_TRUE(scramble.Matches(QString(), QString()));
   EXPECT_FALSE(scramble.Matches(QString(), QStringLiteral("x")));
-  // A damaged digest is not a digest; no typed text is likely to match it as a scrambled form.
   QString damaged = first;
   damaged.chop(1);
-  EXPECT_FALSE(TPasswordScramble::IsDigest(damaged));
   EXPECT_FALSE(scramble.Matches(damaged, QStringLiteral("secret")));
+}
+
+// The PBKDF2 digests of the previous version still verify; the three forms are told apart.
+TEST(PasswordScramble, PreviousDigestsStillVerify) {
+  const TPasswordScramble scramble;
+  const QString stored = *TPasswordScramble::Pbkdf2StoredForm(QStringLiteral("secret"), "00112233445566778899aabbccddeeff",
+                                                              TPasswordScramble::kPbkdf2Iterations);
+  EXPECT_EQ(TPasswordScramble::FormOf(stored), TPasswordScramble::TForm::Pbkdf2);
+  EXPECT_TRUE(scramble.Matches(stored, QStringLiteral("secret")));
+  EXPECT_FALSE(scramble.Matches(stored, QStringLiteral("secreT")));
+  EXPECT_EQ(TPasswordScramble::FormOf(*scramble.Scramble(QStringLiteral("secret"))), TPasswordScramble::TForm::Scrambled);
+  EXPECT_EQ(TPasswordScramble::FormOf(QString()), TPasswordScramble::TForm::None);
+}
+
+// A stored form asking for more work than the program ever wrote is damaged: nothing matches it, it
+// is never computed (each of these would take minutes or gigabytes), and it has a message.
+TEST(PasswordScramble, HostileCostsAreDamagedAndNeverComputed) {
+  const TPasswordScramble scramble;
+  const QString pbkdf2 = *TPasswordScramble::Pbkdf2StoredForm(QString(), "00112233", 1000);
+  QString hostilePbkdf2 = pbkdf2;
+  hostilePbkdf2.replace("$zpw1$1000$", "$zpw1$10000000$");
+  const QString argon = *scramble.MakeStoredForm(QStringLiteral("x"));
+  QString hostileArgon = argon;
+  hostileArgon.replace(QRegularExpression("m=\\d+,t=\\d+"), "m=4194304,t=1000");
+  for (const QString& stored : {hostilePbkdf2, hostileArgon, QStringLiteral("$zpw1$60000$zz$00"),
+                                QStringLiteral("$argon2i$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaA")}) {
+    SCOPED_TRACE(stored.toStdString());
+    EXPECT_EQ(TPasswordScramble::FormOf(stored), TPasswordScramble::TForm::Damaged);
+    EXPECT_FALSE(scramble.Matches(stored, QString()));
+    EXPECT_FALSE(scramble.Matches(stored, QStringLiteral("x")));
+    EXPECT_TRUE(TPasswordScramble::DamageMessage(stored).startsWith("Damaged model file: the stored password"));
+  }
+  TModel model;
+  model.Password = hostilePbkdf2;
+  TModelRights rights(model);
+  EXPECT_TRUE(rights.VerifyPassword(QString()).startsWith("Damaged model file: the stored password"));
+  EXPECT_FALSE(rights.ValidPassword());
 }
 
 TEST(PasswordScramble, TheSeedIsASettingWithTheEarlierDefault) {

@@ -98,9 +98,9 @@ TEST_F(KernelRights, ProtectedBundleHidesUntilThePasswordIsGiven)
     EXPECT_FALSE(rights.ValidPassword());
     EXPECT_FALSE(rights.IsAvailable(QStringLiteral("N"), 1, RightVisible));
     EXPECT_TRUE(rights.IsAvailable(QStringLiteral("r"), 3, RightVisible));
-    rights.VerifyPassword(QStringLiteral("wrong"));
+    EXPECT_EQ(rights.VerifyPassword(QStringLiteral("wrong")), QString());
     EXPECT_FALSE(rights.IsAvailable(QStringLiteral("N"), 1, RightVisible));
-    rights.VerifyPassword(QStringLiteral("teacher"));
+    EXPECT_EQ(rights.VerifyPassword(QStringLiteral("teacher")), QString());
     EXPECT_TRUE(rights.IsAvailable(QStringLiteral("N"), 1, RightVisible));
     EXPECT_TRUE(FWarnings.isEmpty());
 }
@@ -133,7 +133,7 @@ TEST_F(KernelRights, UnreadablePrivilegesOpenTheModelWithoutRightsAndSayWhy)
 TEST_F(KernelRights, CustomisationIsReadAfreshAndItsRightsTakeEffectOnReload)
 {
     Protect();
-    FKernel.Rights()->VerifyPassword(QStringLiteral("teacher"));
+    EXPECT_EQ(FKernel.Rights()->VerifyPassword(QStringLiteral("teacher")), QString());
     ASSERT_EQ(FKernel.LoadCustomModel(), QString());
     ASSERT_NE(FKernel.CustomModel(), nullptr);
     const TPrivilegeComponent* n = FKernel.CustomModel()->Privileges().PrivStateVars()->GroupList().Find(QStringLiteral("N"));

@@ -125,7 +125,7 @@ TEST_F(ModelListingTest, RightsHideComponentsOrTheirDetails) {
   auto symbols = std::make_unique<TSymbolTable>();
   model.FillSymbolTable(*symbols);
   p.Init(std::move(symbols));  // full rights for every component
-  rights.VerifyPassword(QString());
+  EXPECT_EQ(rights.VerifyPassword(QString()), QString());
   p.setProtectionMode(1);
   p.PrivStateVars()->setForAllComponents(true);
   p.PrivStateVars()->SetComponent("x", 0);  // not even visible
@@ -144,7 +144,7 @@ TEST_F(ModelListingTest, RightsHideComponentsOrTheirDetails) {
   EXPECT_TRUE(html.contains(Row("<A HREF=\"r\">r</A>")));
   EXPECT_FALSE(html.contains(Row("Kind:", "Free")));
 
-  rights.VerifyPassword("pw");
+  EXPECT_EQ(rights.VerifyPassword("pw"), QString());
   EXPECT_TRUE(TextListing(model, &rights, 0).contains("\tFormula-1: \tr*x")) << "the password shows everything";
 }
 

@@ -93,7 +93,7 @@ TEST_F(AccessCommands, WrongPasswordIsRefusedAndTheRightOneLiftsTheRestrictions)
 TEST_F(AccessCommands, ChangingThePasswordAsksForItTwice)
 {
     OpenProtected();
-    FWindow.Kern().Rights()->VerifyPassword(QStringLiteral("teacher"));
+    EXPECT_EQ(FWindow.Kern().Rights()->VerifyPassword(QStringLiteral("teacher")), QString());
     WhenModal<TdlgPassword>([](TdlgPassword* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Change password"));
         ASSERT_NE(dialog->ConfirmField(), nullptr);
@@ -109,9 +109,9 @@ TEST_F(AccessCommands, ChangingThePasswordAsksForItTwice)
     EXPECT_EQ(FBoxes.Texts(), QStringList{QStringLiteral("Passwords are not the same, please enter again")});
     EXPECT_TRUE(FWindow.Kern().Model()->Changed());
     TModelRights& rights = *FWindow.Kern().Rights();
-    rights.VerifyPassword(QStringLiteral("teacher"));
+    EXPECT_EQ(rights.VerifyPassword(QStringLiteral("teacher")), QString());
     EXPECT_FALSE(rights.ValidPassword());
-    rights.VerifyPassword(QStringLiteral("new"));
+    EXPECT_EQ(rights.VerifyPassword(QStringLiteral("new")), QString());
     EXPECT_TRUE(rights.ValidPassword());
 }
 
