@@ -86,8 +86,8 @@ public:
   // The privileges file. Both return the error text, empty on success. Load reads the whole file
   // before it changes anything: on any failure the rights stay as they were and DataPresent is
   // false. A missing file is silent (empty text, no data). Save writes the file whole or not at all.
-  QString Load(const QString& someFilename);
-  QString Save(const QString& someFilename) const;
+  [[nodiscard]] QString Load(const QString& someFilename);
+  [[nodiscard]] QString Save(const QString& someFilename) const;
 
   // Whether right whichBit is granted for the component name of group groupNr (type code 1 to 7);
   // whichBit RightAddComponents asks for the group-level right to add.

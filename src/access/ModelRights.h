@@ -20,7 +20,7 @@ public:
 
   // Sets the model password to the typed text (the empty text removes it) and marks the model
   // changed. Returns the error text, empty on success: refused unless the password has been given.
-  QString SetPassword(const QString& typedIn);
+  [[nodiscard]] QString SetPassword(const QString& typedIn);
   // Sets the password flag: whether typedIn is the model's password (the empty text when it has
   // none). Never shows or keeps the typed text. Returns the message of a damaged stored password
   // (which nothing matches), empty otherwise.
@@ -30,7 +30,7 @@ public:
   // Replaces the privileges by those built from the model's current components and the given file
   // (password flag false). Returns the error text of reading the file, empty when it was read or is
   // missing; an unreadable file leaves no rights data, so only the password grants rights.
-  QString LoadPrivileges(const QString& privFilename);
+  [[nodiscard]] QString LoadPrivileges(const QString& privFilename);
 
   bool IsAvailable(const QString& name, int group, int whichBit) const {
     return FPrivileges->IsAvailable(name, group, whichBit);

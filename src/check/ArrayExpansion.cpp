@@ -382,7 +382,9 @@ TCheckSession::TExpandFunction ExpansionHook(QStringList* messages) {
 }
 
 TCheckSession::TSaveFunction ExpansionSaveHook(TExpansionSaveEnvironment& environment) {
-  return [&environment](TModel& expandedModel) { SaveExpansion(expandedModel, environment); };
+  return [&environment](TModel& expandedModel) {
+    static_cast<void>(SaveExpansion(expandedModel, environment));  // shows its own failure
+  };
 }
 
 bool SaveExpansion(TModel& expandedModel, TExpansionSaveEnvironment& environment) {

@@ -40,7 +40,7 @@ public:
 
   // Builds the expanded model; true on success. On failure the partial model is freed and
   // Messages() tells why. Without a model: false and nothing happens.
-  bool Expand();
+  [[nodiscard]] bool Expand();
   // Hands the expanded model to the caller (none after a failure) and forgets it.
   std::unique_ptr<TModel> TransferExpansion();
 
@@ -60,9 +60,9 @@ private:
 
   // Counts the elements of every component and reports unknown families, empty index ranges and
   // a total above MaxElements before anything is built. True when the expansion may go ahead.
-  bool CheckSizes();
+  [[nodiscard]] bool CheckSizes();
   // The range of one index of a component; false (with a message) when it has none.
-  bool IndexRange(const TModelComponent& component, const TIndexVariable& index, TIndexRange& range);
+  [[nodiscard]] bool IndexRange(const TModelComponent& component, const TIndexVariable& index, TIndexRange& range);
   // The number of elements of a component; -1 (with a message) when it cannot be expanded.
   int64_t ElementCount(const TModelComponent& component);
 
@@ -120,13 +120,13 @@ public:
   virtual void ShowInformation(const QString& message) = 0;
   // Writes the bundle file for the model file, with the current model help file and no
   // experiment context. Returns the error text, empty on success.
-  virtual QString WriteBundle(const QString& zmdFilename, const QString& mdlFilename) = 0;
+  [[nodiscard]] virtual QString WriteBundle(const QString& zmdFilename, const QString& mdlFilename) = 0;
   virtual void AddToModelHistory(const QString& zmdFilename) = 0;
 };
 
 // The "&Save..." button of the check window: asks for a bundle name, asks before overwriting,
 // writes the model file and then the bundle file. A failure is shown and leaves the expanded
 // model as it is, ready to be saved again. Returns true when both files were written.
-bool SaveExpansion(TModel& expandedModel, TExpansionSaveEnvironment& environment);
+[[nodiscard]] bool SaveExpansion(TModel& expandedModel, TExpansionSaveEnvironment& environment);
 // The check window's Save hook; the environment must outlive the hook.
 TCheckSession::TSaveFunction ExpansionSaveHook(TExpansionSaveEnvironment& environment);

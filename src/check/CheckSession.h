@@ -30,7 +30,7 @@ public:
 
   // Binds the session to a model (not owned), drops an expanded model, remembers whether to close
   // after a check without errors, and checks at once. True when no error was found.
-  bool Init(TModel* model, bool closeIfNoError);
+  [[nodiscard]] bool Init(TModel* model, bool closeIfNoError);
   // The Check button: the design caption again, the expanded model dropped, the model checked.
   void Check();
   // The Expand/Save button: without an expanded model, expands the model and checks the result

@@ -251,7 +251,7 @@ bool TCompilerController::Generate(QString& errorMessage) {
     TModelMaker maker(FModel, *emitter, {FSettings.CompilerType, FSettings.BlockSize, FSettings.SortFormulas});
     maker.CreateSourceFile(FTemplateDirectory + modelFile, FModelDirectory + modelFile, error);
   }
-  if (error.isEmpty()) WriteScript(error);
+  if (error.isEmpty()) static_cast<void>(WriteScript(error));  // its failure is the text in error
   if (error.isEmpty()) return true;
   Fail(errorMessage, error, kErrorCreatingModel);
   return false;

@@ -81,21 +81,21 @@ public:
 private:
   void SetStatus(const QString& status);
   void Fail(QString& errorMessage, const QString& message, const QString& status = QString(), bool box = true);
-  bool Ordering(QString& errorMessage);
-  bool Location(QString& errorMessage);
+  [[nodiscard]] bool Ordering(QString& errorMessage);
+  [[nodiscard]] bool Location(QString& errorMessage);
   // The compiler type of the template's language: SYNTAX in TemplateDefs.txt ("Delphi" or "C"),
   // else told by the model source's file name; -1 when neither tells.
   int TemplateCompilerType() const;
-  bool TemplateMatches(QString& errorMessage);
+  [[nodiscard]] bool TemplateMatches(QString& errorMessage);
   void RemoveOldFiles();
-  bool CopyTemplateFiles(QString& errorMessage);
-  bool Generate(QString& errorMessage);
-  bool WriteScript(QString& errorMessage);
+  [[nodiscard]] bool CopyTemplateFiles(QString& errorMessage);
+  [[nodiscard]] bool Generate(QString& errorMessage);
+  [[nodiscard]] bool WriteScript(QString& errorMessage);
   // The lines that compile the library: with RUNTIME in the template the run-time part comes
   // from an archive that is built once (by the first line when it is missing) and linked whole.
   QString CompileCommands(const QString& command, const QString& project, QString& errorMessage);
   QString RuntimeArchive(const QString& command, const QString& archiver) const;
-  bool Compile(QString& errorMessage);
+  [[nodiscard]] bool Compile(QString& errorMessage);
   void CleanUpFiles(bool keepLog);
   QString Definition(const QString& key) const;
 

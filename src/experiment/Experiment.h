@@ -54,7 +54,7 @@ public:
   void SaveToStream(TStorageWriter& writer, uint16_t group) const;
   // Takes one item of the variable's record group; false for an item this kind does not know
   // (the caller skips it).
-  virtual bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length);
+  [[nodiscard]] virtual bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length);
 
   QString Name;  // display name: the key in the experiment's lists
   QString TechName;  // component name: the key in experiment files
@@ -69,7 +69,7 @@ protected:
 
 class TExpStateVar : public TExpVariable {
 public:
-  bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length) override;
+  [[nodiscard]] bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length) override;
   int StVarIndex = 0;
   QString DefaultValue;
   QString Value;  // empty: the default applies
@@ -80,7 +80,7 @@ protected:
 
 class TExpParameter : public TExpVariable {
 public:
-  bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length) override;
+  [[nodiscard]] bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length) override;
   int ParamIndex = 0;
   QString DefaultValue;
   QString Value;  // empty: the default applies
@@ -91,7 +91,7 @@ protected:
 
 class TExpTabular : public TExpVariable {
 public:
-  bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length) override;
+  [[nodiscard]] bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length) override;
   int TabIndex = 0;
   QString IndexVar;
   QString Filename;
@@ -105,7 +105,7 @@ protected:
 
 class TExpOutput : public TExpVariable {
 public:
-  bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length) override;
+  [[nodiscard]] bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length) override;
   uint8_t VariableType = 0;  // the component's type code
   int CompIndex = 0;  // value index in the run-time library
   bool ShowGraphOrTable = false;  // stored for graphs and tables
@@ -171,9 +171,9 @@ public:
 
   // The first problem of the run options and values, empty when none. domainCheck also tests
   // values against their bounds.
-  QString CheckExperimentValues(bool domainCheck) const;
+  [[nodiscard]] QString CheckExperimentValues(bool domainCheck) const;
   // The first difference between the experiment's model identity and the current model's.
-  QString CheckModelInfoValid() const;
+  [[nodiscard]] QString CheckModelInfoValid() const;
   void CopyModelInfo();
 
   // At most 6 display names of outputs shown during the run whose type is 1 to 5 or 7.
@@ -197,10 +197,10 @@ public:
   // Copies initial and parameter values from a comma-separated file of name,value lines. Returns
   // the information message; errorMessage receives the text for a file that could not be read
   // (shown before the information).
-  QString ReadCSV(const QString& filename, QString& errorMessage);
+  [[nodiscard]] QString ReadCSV(const QString& filename, QString& errorMessage);
 
   // The text listing, written whole or not at all; returns the error text, empty on success.
-  QString PrintListing(const QString& filename, int marginInCharacters) const;
+  [[nodiscard]] QString PrintListing(const QString& filename, int marginInCharacters) const;
   // The HTML listing. modelBundle, when given, is the model bundle's file name: a picture beside
   // it (same name, ".gif") is shown.
   void HTMLListing(QTextStream& dest, const QString& modelBundle = {}) const;

@@ -47,7 +47,7 @@ QString ExportRawData(const QString& filename, const TRawDataHeadings& headings,
     return QStringLiteral("Error saving file\r\n") + filename + QStringLiteral("\r\n") + reason;
   };
   if (!file.open(QIODevice::WriteOnly)) return failure(file.ErrorText());
-  WriteRawData(file, headings, rowCount, value, options);  // a failed write is kept for Commit
+  static_cast<void>(WriteRawData(file, headings, rowCount, value, options));  // a failed write is kept for Commit
   const QString reason = file.Commit();
   return reason.isEmpty() ? QString() : failure(reason);
 }

@@ -32,7 +32,7 @@ using TRawDataValue = std::function<double(int row, int column)>;
 
 // Writes the heading lines asked for and rowCount rows of Names.size() columns to the device.
 // Returns false when a write fails.
-bool WriteRawData(QIODevice& device, const TRawDataHeadings& headings, int rowCount, const TRawDataValue& value,
+[[nodiscard]] bool WriteRawData(QIODevice& device, const TRawDataHeadings& headings, int rowCount, const TRawDataValue& value,
                   const TRawDataOptions& options);
 
 // Writes the file whole or not at all (a failure keeps a previous file as it was). Returns the

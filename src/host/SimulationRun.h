@@ -31,7 +31,7 @@ class TSimulationFeedback {
   virtual void ShowError(const QString& message) = 0;
   virtual void ShowWarning(const QString& message) = 0;
   // A question with Yes and No; true for Yes.
-  virtual bool Confirm(const QString& question) = 0;
+  [[nodiscard]] virtual bool Confirm(const QString& question) = 0;
   // The step-size warning with Abort, Retry and Ignore.
   virtual TStepAnswer AskStepSize(const QString& question) = 0;
   // The stop dialog with the run's times; it handles its own save question.
@@ -58,7 +58,7 @@ class TSimulationRun {
 
   // Loads the library and checks that it belongs to the experiment's model. Returns false when the
   // window must close (not loaded, or the checksum message was shown).
-  bool Init(const QString& dllFilename);
+  [[nodiscard]] bool Init(const QString& dllFilename);
 
   // Start while idle; Stop while running or paused (the stop dialog decides).
   void StartStop();
@@ -67,7 +67,7 @@ class TSimulationRun {
   // One timer event: up to AutoInterval output steps while the run goes on.
   void TimerEvent();
   // Closing the window: runs the stop dialog when not idle; true when the window may close.
-  bool CloseQuery();
+  [[nodiscard]] bool CloseQuery();
 
   // Reads the run settings into the simulator; warns about each text that is not a number.
   void ApplySettings();
@@ -79,9 +79,9 @@ class TSimulationRun {
   const QStringList& ShownVariables() const { return FShownVariables; }
   int AutoInterval() const { return FAutoInterval; }
   // Speed options: the texts are taken as integers and clamped; returns the text to show.
-  QString SetAutoIntervalText(const QString& text);
+  [[nodiscard]] QString SetAutoIntervalText(const QString& text);
   int TimerInterval() const { return FTimerInterval; }
-  QString SetTimerIntervalText(const QString& text);
+  [[nodiscard]] QString SetTimerIntervalText(const QString& text);
   // Times as shown in the window: fixed point without decimals.
   static QString TimeText(double time);
 

@@ -62,7 +62,7 @@ class TSimulator {
 
   // Sets up the run in the library. Returns the error text that ended the start (a tabular data
   // file problem), empty otherwise; SimulationStatus then tells whether the run can go on.
-  QString StartSimulation(const TNamedList<TExpStateVar>& ExpStateVars,
+  [[nodiscard]] QString StartSimulation(const TNamedList<TExpStateVar>& ExpStateVars,
                           const TNamedList<TExpParameter>& ExpParameters,
                           const TNamedList<TExpTabular>& ExpTabulars);
   void NextOutputInterval();
@@ -82,7 +82,7 @@ class TSimulator {
   const std::vector<uint8_t>& ParameterMask() const { return ParamsMask; }
 
  private:
-  QString FeedTabulars(const TNamedList<TExpTabular>& ExpTabulars);
+  [[nodiscard]] QString FeedTabulars(const TNamedList<TExpTabular>& ExpTabulars);
   void FillParameters(const TNamedList<TExpParameter>& ExpParameters);
   void FillStates(const TNamedList<TExpStateVar>& ExpStateVars);
 

@@ -100,7 +100,7 @@ public:
 private:
   TTabularColumn* Find(const QString& colID) const;
   // Reads one file for a group of columns sharing file, delimiters and multiple flag.
-  QString ReadGroup(const std::vector<TTabularColumn*>& group);
+  [[nodiscard]] QString ReadGroup(const std::vector<TTabularColumn*>& group);
 
   std::vector<std::pair<QString, std::unique_ptr<TTabularColumn>>> ColList;
   int fFilesRead = 0;

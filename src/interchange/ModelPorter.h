@@ -32,7 +32,7 @@ private:
   void ReadComponents(TModel& myModel);
   void ReadComponentBody(TModelComponent& component, const QString& tag);
   // True when the member belongs to the formula block and was read into formulas.
-  bool ReadFormulaMember(const QString& tag, TModelFormulas& formulas);
+  [[nodiscard]] bool ReadFormulaMember(const QString& tag, TModelFormulas& formulas);
   void ReadIndexSpecs(TModelComponent& component);
   QString ReadValue(const QString& tag, bool required = false, bool trim = false);
   int ReadInteger(const QString& tag, const QString& problem);
@@ -47,7 +47,7 @@ private:
 
 // Exports the model to the file in XML or JSON; empty on success, else "Error during export: "
 // CR LF and the cause. A failed export leaves any earlier file of that name as it was.
-QString ExportModel(const TModel& model, const QString& filename, bool xml, bool includeDefault);
+[[nodiscard]] QString ExportModel(const TModel& model, const QString& filename, bool xml, bool includeDefault);
 // Imports a model from the file into model, which should be new and empty; empty on success, else
 // "Error during import: " CR LF and the cause (with its line for a syntax or value error).
-QString ImportModel(const QString& filename, bool xml, TModel& model);
+[[nodiscard]] QString ImportModel(const QString& filename, bool xml, TModel& model);

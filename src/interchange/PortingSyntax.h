@@ -103,7 +103,7 @@ protected:
   // Two blanks per nesting level.
   static QString Indentation(int level);
   // The next input line without its line end; false at the end of the input.
-  bool ReadLine(QString& line);
+  [[nodiscard]] bool ReadLine(QString& line);
   void Inform(const QString& message);
   // The text of a token for messages: up to its NUL.
   static QString TokenText(const QString& token);

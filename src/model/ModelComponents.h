@@ -37,7 +37,7 @@ public:
   // group of the component's own kind.
   virtual void SaveToStream(TStorageWriter& stream, int groupNr) const;
   // Reads the value of a record whose header was read; true exactly when the value was consumed.
-  virtual bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength);
+  [[nodiscard]] virtual bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength);
   // The names the formulas use, in order with duplicates; empty for a comment.
   virtual QStringList GetDependents() const { return QStringList(); }
   // Replaces the identifier oldID by newID in the formulas (ReplaceIdentifier); comments stay as they are.
@@ -68,7 +68,7 @@ class TFormulaComponent : public TModelComponent {
 public:
   QString SummaryString() const override;
   void SaveToStream(TStorageWriter& stream, int groupNr) const override;
-  bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
+  [[nodiscard]] bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
   QStringList GetDependents() const override;
   void ChangeFormulas(const QString& oldID, const QString& newID) override;
 
@@ -88,7 +88,7 @@ public:
     return std::unique_ptr<TModelComponent>(new TStateVariable(*this));
   }
   void SaveToStream(TStorageWriter& stream, int groupNr) const override;
-  bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
+  [[nodiscard]] bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
   QStringList GetDependents() const override;
   void ChangeFormulas(const QString& oldID, const QString& newID) override;
 
@@ -135,7 +135,7 @@ public:
   QString SummaryString() const override;
   void SaveToStream(TStorageWriter& stream, int groupNr) const override;
   // Raises EZeltoError for a ConParKind outside 0..255.
-  bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
+  [[nodiscard]] bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
   QStringList GetDependents() const override;
   void ChangeFormulas(const QString& oldID, const QString& newID) override;
 
@@ -161,7 +161,7 @@ public:
   }
   QString SummaryString() const override;
   void SaveToStream(TStorageWriter& stream, int groupNr) const override;
-  bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
+  [[nodiscard]] bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
   QStringList GetDependents() const override;
   void ChangeFormulas(const QString& oldID, const QString& newID) override;
 
@@ -186,7 +186,7 @@ public:
   }
   QString DisplayName() const override;
   void SaveToStream(TStorageWriter& stream, int groupNr) const override;
-  bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
+  [[nodiscard]] bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
   QStringList GetDependents() const override;
 
   // The argument names as typed, comma separated. Setting it rebuilds ArgumentList: pieces between
@@ -212,7 +212,7 @@ public:
   }
   QString SummaryString() const override;
   void SaveToStream(TStorageWriter& stream, int groupNr) const override;
-  bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
+  [[nodiscard]] bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) override;
   QStringList GetDependents() const override;
   void ChangeFormulas(const QString& oldID, const QString& newID) override;
 

@@ -53,7 +53,7 @@ public:
   // non-empty formula or condition.
   void SaveToStream(TStorageWriter& stream, int groupNr) const;
   // Consumes items 8, 60, 10 and 11; returns false for any other item.
-  bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength);
+  [[nodiscard]] bool LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength);
 
 private:
   bool FConditional = false;

@@ -48,7 +48,7 @@ public:
   bool AtEnd() const { return fPosition >= fData.size(); }
 
   // Reads the next record header; false (and nothing consumed) when fewer than 8 bytes remain.
-  bool ReadHeader(uint16_t& group, uint16_t& item, uint32_t& length);
+  [[nodiscard]] bool ReadHeader(uint16_t& group, uint16_t& item, uint32_t& length);
   // After ReadHeader returned false: raises EZeltoError when bytes of a cut-off header remain.
   void ExpectEnd() const;
   // A string value: the count byte is ignored and the length - 1 bytes that follow are the text,

@@ -32,7 +32,7 @@ public:
 
     // Binds the window to a model (not owned) and checks it at once. True when no error was found;
     // with closeIfNoError the window then closes by itself.
-    bool Init(TModel* model, TNavigator navigator, bool closeIfNoError);
+    [[nodiscard]] bool Init(TModel* model, TNavigator navigator, bool closeIfNoError);
     void SetSaveExpanded(TSaveExpanded save) { FSaveExpanded = std::move(save); }
 
     const TCheckSession& Session() const { return FSession; }

@@ -38,14 +38,14 @@ public:
     QString PrinterName() const;
 
     // What OK does: prints or writes the file. False when nothing was written (cancelled or failed).
-    bool Execute();
+    [[nodiscard]] bool Execute();
 
 public slots:
     void accept() override;
 
 private:
-    bool WriteToFile(const QString& fileName);
-    bool PrintHtml();
+    [[nodiscard]] bool WriteToFile(const QString& fileName);
+    [[nodiscard]] bool PrintHtml();
     QString Html() const;
 
     const TModel* FModel = nullptr;

@@ -137,7 +137,7 @@ QString MapNetworkShare(const QString& folder);
 // Copies source i to target i, overwriting, until the first failure, which is returned as
 // "Error copying\r\n<source>\r\nto\r\n<target>\r\n<reason>". Each target is written whole or
 // not at all. Empty on success.
-QString CopyFiles(const QStringList& sources, const QStringList& targets);
+[[nodiscard]] QString CopyFiles(const QStringList& sources, const QStringList& targets);
 // The message of an error; for an input/output error that is the operating system's text.
 QString ExceptionText(const std::exception& error);
 
@@ -175,6 +175,6 @@ void ShowWarning(const QString& message);
 
 // Opens a page ("file" or "file#anchor") in the browser. Returns the error text, empty on
 // success: "Could not find file <file>" or "Could not locate browser for <page>".
-QString OpenInBrowser(const QString& page);
+[[nodiscard]] QString OpenInBrowser(const QString& page);
 // Opens a file in the text editor; errors are not reported.
 void OpenInNotepad(const QString& fileName);

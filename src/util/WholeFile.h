@@ -22,7 +22,7 @@ public:
 
     // Creates the new file beside the target; open mode must be WriteOnly. False on failure, with
     // the reason in ErrorText().
-    bool open(OpenMode mode) override;
+    [[nodiscard]] bool open(OpenMode mode) override;
     // Flushes the new file to the disk and renames it over the target. Returns the error text of
     // the first failure since open (for example "No space left on device"), empty on success.
     [[nodiscard]] QString Commit();

@@ -13,13 +13,13 @@ public:
     // Target: a page relative to the manual folder, optionally followed by "#" and an anchor;
     // empty for the open model's help page. Returns the error text, empty on success:
     // "Could not find file <file>" or "Could not locate browser for <page>".
-    virtual QString ShowHelp(const QString& target) = 0;
+    [[nodiscard]] virtual QString ShowHelp(const QString& target) = 0;
 };
 
 class THelpProviderImpl : public THelpProvider {
 public:
     explicit THelpProviderImpl(const TRootContainer& container);
-    QString ShowHelp(const QString& target) override;
+    [[nodiscard]] QString ShowHelp(const QString& target) override;
 
 private:
     const TRootContainer& FContainer;

@@ -65,10 +65,10 @@ public:
     // becomes DefaultDir. A missing, unreadable or corrupt file gives the defaults and is left as
     // it is. Returns "Internal error: wrong settings file version" for a file older than "1.0"
     // (nothing is read then), else empty.
-    virtual QString LoadIni(const QString& iniFilename, const QString& dfltTemplate) = 0;
+    [[nodiscard]] virtual QString LoadIni(const QString& iniFilename, const QString& dfltTemplate) = 0;
     // Writes every setting that has a key, keeping the rest of the file. Returns the error text,
     // empty on success (the program goes on either way).
-    virtual QString SaveIni(const QString& iniFilename) = 0;
+    [[nodiscard]] virtual QString SaveIni(const QString& iniFilename) = 0;
     virtual void SetGeneralPrefs(bool speedButtons, bool giveSaveMessage, bool askSaveAbort, bool domainCheck) = 0;
     virtual void SetCompilerTypeAndDirs(int compilerType, const QString& compilerDir, const QString& templateDir) = 0;
     virtual void SetCompilerPrefs(bool cleanupFiles, bool sortFormulas, bool inclDebugCode, bool inclConditionCode) = 0;
@@ -123,8 +123,8 @@ protected:
 
 class TPreferencesImpl : public TPreferences {
 public:
-    QString LoadIni(const QString& iniFilename, const QString& dfltTemplate) override;
-    QString SaveIni(const QString& iniFilename) override;
+    [[nodiscard]] QString LoadIni(const QString& iniFilename, const QString& dfltTemplate) override;
+    [[nodiscard]] QString SaveIni(const QString& iniFilename) override;
     void SetGeneralPrefs(bool speedButtons, bool giveSaveMessage, bool askSaveAbort, bool domainCheck) override;
     void SetCompilerTypeAndDirs(int compilerType, const QString& compilerDir, const QString& templateDir) override;
     void SetCompilerPrefs(bool cleanupFiles, bool sortFormulas, bool inclDebugCode, bool inclConditionCode) override;

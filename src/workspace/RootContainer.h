@@ -62,18 +62,18 @@ public:
     // Reads the model history from the settings file, keeping entries whose file exists, and
     // resets the workspace to it: UserDir becomes the folder of the most recent bundle and the
     // current directory. Returns the error text of changing the directory, empty on success.
-    virtual QString LoadModelHistory() = 0;
+    [[nodiscard]] virtual QString LoadModelHistory() = 0;
     // Fills the default names and writes the bundle file. Returns the error text, empty on success.
-    virtual QString SaveZMD() = 0;
+    [[nodiscard]] virtual QString SaveZMD() = 0;
     // Reads the bundle file into the seven names and the experiment history. Returns the error
     // text, empty on success; the names stay as far as they were read.
-    virtual QString LoadZMD() = 0;
+    [[nodiscard]] virtual QString LoadZMD() = 0;
     // Writes a bundle file for the given names; expHistory may be null for none. Returns the
     // error text, empty on success.
     struct TBundleNames {
         QString mdl, meta_exp, custom_exp, dll, cst, prv, ModelHelp;
     };
-    virtual QString WriteZMD(const QString& zmdFilename, const TBundleNames& names,
+    [[nodiscard]] virtual QString WriteZMD(const QString& zmdFilename, const TBundleNames& names,
                              const QStringList* expHistory) = 0;
 
 protected:
@@ -106,10 +106,10 @@ public:
     void AddToModelHistory(const QString& name) override;
     void AddToExpHistory(const QString& name) override;
     void SaveModelHistory() override;
-    QString LoadModelHistory() override;
-    QString SaveZMD() override;
-    QString LoadZMD() override;
-    QString WriteZMD(const QString& zmdFilename, const TBundleNames& names, const QStringList* expHistory) override;
+    [[nodiscard]] QString LoadModelHistory() override;
+    [[nodiscard]] QString SaveZMD() override;
+    [[nodiscard]] QString LoadZMD() override;
+    [[nodiscard]] QString WriteZMD(const QString& zmdFilename, const TBundleNames& names, const QStringList* expHistory) override;
 
     // The names of the seven files, in the order in which they are always processed.
     static const QStringList& BundleKeys();

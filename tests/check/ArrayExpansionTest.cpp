@@ -532,7 +532,7 @@ TEST(ArrayExpansion, FailedExpansionLeavesTheCheckWindowWithoutOne) {
   AddFamily(*model, "n", "2");
   AddAux(*model, "x", "1")->AddIndex("i", "n", 3);  // the check reports the family too small
   TCheckSession session;
-  session.Init(model.get(), false);
+  EXPECT_FALSE(session.Init(model.get(), false));
   QStringList messages;
   session.ExpandOrSave(ExpansionHook(&messages), nullptr);
   EXPECT_FALSE(session.ExpandedModel());

@@ -382,7 +382,7 @@ TEST_F(ExperimentTest, ReadCsvCopiesValuesByDisplayNameAndCountsSkippedLines) {
   auto e = NewExperiment();
   WriteFile(Path("v.csv"), "x1, 10\nx2,\"2,5\"\nk , 0.25\n");
   QString error;
-  e->ReadCSV(Path("v.csv"), error);
+  EXPECT_FALSE(e->ReadCSV(Path("v.csv"), error).isEmpty());
   EXPECT_EQ(e->ExpStateVars.Find("x1")->Value, "10");
   EXPECT_EQ(e->ExpStateVars.Find("x2")->Value, "2,5");
   EXPECT_EQ(e->ExpParameters.Find("k")->Value, "0.25");
