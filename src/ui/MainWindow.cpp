@@ -1,6 +1,7 @@
 // The main window and its command flows for models.
 #include "ui/MainWindow.h"
 
+#include "access/ModelRights.h"
 #include "model/Model.h"
 #include "ui/CheckSyntax.h"
 #include "ui/ChildWindowSupport.h"
@@ -69,7 +70,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), FMdiArea(new QMdiArea
 
 TfrmMain::~TfrmMain()
 {
-    // Child windows refer to the kernel's model and experiment: they go first.
+    // Child windows refer to the kernel's model and experiment: they go first, without asking to
+    // close the model.
+    if (TfrmDefineMod* window = ModelWindow()) window->disconnect(this);
     CloseExperimentWindows();
     FMdiArea->closeAllSubWindows();
     for (QMdiSubWindow* child : FMdiArea->subWindowList()) delete child;
@@ -216,7 +219,17 @@ void TfrmMain::OpenModelWindow()
         window = new TfrmDefineMod;
         QMdiSubWindow* child = AddChild(window, tagModelDefinition);
         connect(window, &TfrmDefineMod::captionChanged, child, &QWidget::setWindowTitle);
+        connect(window, &TfrmDefineMod::saveRequested, this, [this] { SaveModel(); });
+        connect(window, &TfrmDefineMod::closeModelRequested, this, [this] { CloseModel(); });
     }
+    FRights = std::make_unique<TModelRights>(*FKern->Model());
+    if (QFileInfo::exists(RootContainer().prvFilename())) {
+        // An unreadable privileges file leaves only the password to grant rights; the model still opens.
+        const QString error = FRights->LoadPrivileges(RootContainer().prvFilename());
+        if (!error.isEmpty()) ShowError(error);
+    }
+    FRights->VerifyPassword(QString());
+    window->SetRights(FRights.get());
     window->Init(FKern->Model());
     window->SetHelpAvailable(QFileInfo::exists(RootContainer().ModelHelpFilename()));
     QMdiSubWindow* child = FindChild(tagModelDefinition);
@@ -228,6 +241,7 @@ void TfrmMain::OpenModelWindow()
 
 void TfrmMain::CloseModelWindows()
 {
+    if (TfrmDefineMod* window = ModelWindow()) window->RequestClose();
     for (int tag : {int(tagCheck), int(tagModelDefinition)})
         if (QMdiSubWindow* child = FindChild(tag)) {
             child->close();
@@ -245,6 +259,7 @@ bool TfrmMain::CloseModel()
     }
     if (!CloseExperiment()) return false;
     CloseModelWindows();
+    FRights.reset();
     FKern->CloseModel();
     UpdateCommands();
     return true;

@@ -16,6 +16,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class TKernel;
+class TModelRights;
 class TfrmCheckSyntax;
 class TfrmDefineExp;
 class TfrmDefineMod;
@@ -194,4 +195,5 @@ private:
     TQuestion FQuestion;
     TFileChooser FFileChooser;
     bool FCustomizable = false;
+    std::unique_ptr<TModelRights> FRights;  // of the open model
 };

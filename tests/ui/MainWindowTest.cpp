@@ -3,6 +3,7 @@
 
 #include "model/Model.h"
 #include "ui/CheckSyntax.h"
+#include "ui/DefModComp.h"
 #include "ui/DefineModel.h"
 #include "kernel/Kernel.h"
 #include "workspace/RootContainer.h"
@@ -52,8 +53,9 @@ TEST_F(MainWindow, OpenShowsTheModelWindowWithTheComponentsInOrder)
 
     for (TComponentType kind : {tpStateVar, tpAuxVar, tpPseudo, tpConPar, tpTabular, tpAuxFunc, tpSpecStat}) {
         QTableWidget* grid = modelWindow->Grid(kind);
-        ASSERT_EQ(grid->rowCount(), Model().ComponentCount(kind)) << int(kind);
-        for (int row = 0; row < grid->rowCount(); ++row) {
+        // An empty list shows one empty row.
+        ASSERT_EQ(grid->rowCount(), qMax(1, Model().ComponentCount(kind))) << int(kind);
+        for (int row = 0; row < Model().ComponentCount(kind); ++row) {
             const TModelComponent* component = Model().Component(kind, row);
             EXPECT_EQ(grid->item(row, 0)->text(), component->DisplayName());
             EXPECT_EQ(grid->item(row, 1)->text(), component->UnitStr);
@@ -75,7 +77,7 @@ TEST_F(MainWindow, CommentLinesAreShownAsComments)
     ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Population"));
     EXPECT_TRUE(grid->item(0, 0)->font().italic());
-    EXPECT_EQ(grid->columnSpan(0, 0), 3);
+    EXPECT_EQ(grid->columnSpan(0, 0), grid->columnCount());
     EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("N"));
 }
 
@@ -173,9 +175,15 @@ TEST_F(MainWindow, CheckShowsTheErrorRowsAndLinksToTheComponent)
     EXPECT_TRUE(html.contains(QStringLiteral("<A HREF=\"N#N\">N</A>"))) << html.toStdString();
     EXPECT_EQ(check->StatusText(), QStringLiteral(" Finished checking, 2 errors found"));
 
-    // A link shows its component in the model window, on its kind's tab.
+    // A link shows its component in the model window, on its kind's tab, and opens it for editing.
     FWindow.ModelWindow()->Tabs()->setCurrentIndex(2);
+    QString edited;
+    OnNextModal<TfrmDefModComp>([&edited](TfrmDefModComp* dialog) {
+        edited = dialog->OldIdentity();
+        dialog->reject();
+    });
     check->LinkClicked(QUrl(QStringLiteral("N#N")));
+    EXPECT_EQ(edited, QStringLiteral("N"));
     EXPECT_EQ(FWindow.ModelWindow()->Tabs()->currentIndex(), 0);
     EXPECT_EQ(FWindow.ModelWindow()->Grid(tpStateVar)->currentRow(), 0);
 }

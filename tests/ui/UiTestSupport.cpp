@@ -58,3 +58,17 @@ TModalWatcher::TModalWatcher() : FTimer(new QTimer(this))
 }
 
 TModalWatcher::~TModalWatcher() = default;
+
+TBoxRecorder::TBoxRecorder()
+{
+    FPrevious = SetMessageBoxHandler(
+        [this](QWidget*, QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons buttons) {
+            Texts << text;
+            return buttons.testFlag(Answer) ? Answer : QMessageBox::Ok;
+        });
+}
+
+TBoxRecorder::~TBoxRecorder()
+{
+    SetMessageBoxHandler(FPrevious);
+}

@@ -2,9 +2,15 @@
 // in a temporary folder, and a watcher that answers modal boxes so that no test waits for a user.
 #pragma once
 
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 
 class QTimer;
 
@@ -30,4 +36,33 @@ public:
 private:
     QTimer* FTimer;
     QStringList FTexts;
+};
+
+// Runs action once on the next modal dialog of type T, as soon as it is shown (the caller's exec()
+// keeps the event loop running). The action plays the user: it types and clicks, usually OK.
+template <class T>
+void OnNextModal(std::function<void(T*)> action)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        action(dialog);
+    });
+    timer->start(5);
+}
+
+// While it lives, the dialogs' message boxes are not shown: their texts are kept and questions
+// are answered with Answer.
+class TBoxRecorder {
+public:
+    TBoxRecorder();
+    ~TBoxRecorder();
+    QStringList Texts;
+    QMessageBox::StandardButton Answer = QMessageBox::Yes;
+
+private:
+    TMessageBoxHandler FPrevious;
 };
