@@ -12,6 +12,7 @@
 #include "ui/ModelGeneral.h"
 #include "workspace/RootContainer.h"
 
+#include "DialogDriving.h"
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>
@@ -42,20 +43,6 @@ QStringList Describe(const TModel& model)
     return lines;
 }
 
-template <class T = QLineEdit>
-T* Field(QWidget* dialog, const char* name)
-{
-    T* field = dialog->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(field, nullptr) << name;
-    return field;
-}
-
-void Type(QWidget* field, const QString& text)
-{
-    field->setFocus();
-    QTest::keyClicks(field, text);
-}
-
 class BuildModel : public ::testing::Test {
 protected:
     void SetUp() override
@@ -81,10 +68,10 @@ protected:
     void AddConstant(const QString& name, const QString& value, const QString& description)
     {
         OnNextModal<TfrmDefModComp>([=](TfrmDefModComp* dialog) {
-            Type(Field(dialog, "edtIdentity"), name);
-            Type(Field<QPlainTextEdit>(dialog, "memDescription"), description);
-            Type(Field(dialog, "edtFixedValue"), value);
-            QTest::mouseClick(Field<QAbstractButton>(dialog, "btnOK"), Qt::LeftButton);
+            Type(Field(dialog, QStringLiteral("edtIdentity")), name);
+            Type(Field<QPlainTextEdit>(dialog, QStringLiteral("memDescription")), description);
+            Type(Field(dialog, QStringLiteral("edtFixedValue")), value);
+            QTest::mouseClick(Field<QAbstractButton>(dialog, QStringLiteral("btnOK")), Qt::LeftButton);
         });
         Click(tpConPar, "append");
     }
@@ -92,11 +79,11 @@ protected:
     void AddStateVariable(const QString& name, const QString& unit, const QString& initial, const QString& rate)
     {
         OnNextModal<TfrmDefModComp>([=](TfrmDefModComp* dialog) {
-            Type(Field(dialog, "edtIdentity"), name);
-            Type(Field<QComboBox>(dialog, "cbUnit")->lineEdit(), unit);
-            Type(Field(dialog, "edtInitDefault"), initial);
-            Type(Field<QPlainTextEdit>(dialog, "edtFormula"), rate);
-            QTest::mouseClick(Field<QAbstractButton>(dialog, "btnOK"), Qt::LeftButton);
+            Type(Field(dialog, QStringLiteral("edtIdentity")), name);
+            Type(Field<QComboBox>(dialog, QStringLiteral("cbUnit"))->lineEdit(), unit);
+            Type(Field(dialog, QStringLiteral("edtInitDefault")), initial);
+            Type(Field<QPlainTextEdit>(dialog, QStringLiteral("edtFormula")), rate);
+            QTest::mouseClick(Field<QAbstractButton>(dialog, QStringLiteral("btnOK")), Qt::LeftButton);
         });
         Click(tpStateVar, "append");
     }
