@@ -131,7 +131,6 @@ void TKernel::LoadZMD(const QString& filename, QString& errorMessage)
         root.SetZMDName(filename);
         QDir::setCurrent(root.UserDir());
         errorMessage = root.LoadZMD();
-        root.AddToModelHistory(root.zmdFilename());
     } else {
         errorMessage = QStringLiteral("Could not find file ") + filename;
     }
@@ -169,7 +168,10 @@ void TKernel::LoadZMD(const QString& filename, QString& errorMessage)
         CloseExpContext();
         root.SetZMDName(QString());
         FModelAsIfNew = true;
+        return;
     }
+    // Only a bundle that opened joins the history.
+    root.AddToModelHistory(root.zmdFilename());
 }
 
 void TKernel::SaveZMD(QString& errorMessage)

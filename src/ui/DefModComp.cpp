@@ -239,6 +239,16 @@ TfrmDefModComp::TfrmDefModComp(QWidget* parent) : QDialog(parent)
     layout->addLayout(columns, 1);
     layout->addWidget(buttons);
     resize(980, 620);
+
+    // Every field the user can drop a name on.
+    const QList<QWidget*> targets{edtInitDefault, edtIndexVar,         edtFixedValue,       edtExpectation,
+                                  edtAdjDefault,  edtFreeDefault,      edtDependsOn,        edtDelay,
+                                  edtInitialValue, edtStepValue,       edtOffset,           edtCondition,
+                                  edtFormula->viewport(), grdFormulas->viewport(), grdValues->viewport()};
+    for (QWidget* target : targets) {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
 }
 
 void TfrmDefModComp::BuildCommon()
@@ -322,6 +332,7 @@ void TfrmDefModComp::BuildFormulas()
     // The two check boxes exclude each other; the single formula and the first grid formula follow
     // the switch.
     auto switched = [this](QCheckBox* other, bool checked) {
+        CommitGridEdit(grdFormulas);
         const bool wasConditional = !pnlFormulaGrid->isHidden();
         if (checked) {
             other->blockSignals(true);
@@ -931,15 +942,17 @@ void TfrmDefModComp::FillComponent(TModelComponent& comp, bool forRules) const
                 parameter.Maximum = edtFreeMax->text().trimmed();
                 parameter.OnlyIntegerValues = chkOnlyInteger->isChecked();
             }
-            // The existing conditional values are kept; new ones when asked for or typed.
+            // Existing conditional values are kept; new ones only while they are asked for (a formula
+            // component moved here brings its formulas into the hidden value grid, not as values).
             const bool existed = parameter.ValuesList != nullptr;
-            std::unique_ptr<TModelFormulas> values =
-                existed ? std::move(parameter.ValuesList) : std::make_unique<TModelFormulas>();
-            values->setConditional(false);
-            values->setIndexConditional(chkValuesIndexConditional->isChecked());
-            fillPairs(grdValues, *values);
-            if (existed || chkValuesIndexConditional->isChecked() || values->NrOfFormulas() > 0)
+            if (existed || chkValuesIndexConditional->isChecked()) {
+                std::unique_ptr<TModelFormulas> values =
+                    existed ? std::move(parameter.ValuesList) : std::make_unique<TModelFormulas>();
+                values->setConditional(false);
+                values->setIndexConditional(chkValuesIndexConditional->isChecked());
+                fillPairs(grdValues, *values);
                 parameter.ValuesList = std::move(values);
+            }
             break;
         }
         case tpTabular: {
@@ -1052,15 +1065,6 @@ void TfrmDefModComp::showEvent(QShowEvent* event)
         CommitGridEdit(grid);
         grid->setCurrentCell(0, 1);
     }
-    // Every field the user can drop a name on.
-    const QList<QObject*> targets{edtInitDefault, edtIndexVar,         edtFixedValue,       edtExpectation,
-                                  edtAdjDefault,  edtFreeDefault,      edtDependsOn,        edtDelay,
-                                  edtInitialValue, edtStepValue,       edtOffset,           edtCondition,
-                                  edtFormula->viewport(), grdFormulas->viewport(), grdValues->viewport()};
-    for (QObject* target : targets) {
-        if (auto* widget = qobject_cast<QWidget*>(target)) widget->setAcceptDrops(true);
-        target->installEventFilter(this);
-    }
 }
 
 bool TfrmDefModComp::AcceptsDrop(QObject* target, const QPoint& position) const
@@ -1110,6 +1114,7 @@ void TfrmDefModComp::DropName(QObject* target, const QPoint& position)
 
 bool TfrmDefModComp::eventFilter(QObject* watched, QEvent* event)
 {
+
     if (watched == grdAvailable->viewport()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)

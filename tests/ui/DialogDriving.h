@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "ui/GridEditing.h"
+
 #include <gtest/gtest.h>
 
 template <class T = QLineEdit>
@@ -53,4 +55,5 @@ inline void TypeInCell(QTableWidget* grid, int row, int column, const QString& t
     editor->selectAll();
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the view commits the editor's text on its next turn
 }

@@ -129,6 +129,22 @@ TEST_F(MainWindow, FailedOpenShowsTheErrorAndLeavesNoModel)
     EXPECT_EQ(FWindow.ModelWindow(), nullptr);
 }
 
+TEST_F(MainWindow, ABundleThatFailsToOpenStaysOutOfTheHistory)
+{
+    const QString broken = FExample.Folder() + QStringLiteral("Broken.zmd");
+    QFile::copy(FExample.Bundle(), broken);
+    QFile model(FExample.Folder() + QStringLiteral("Broken.mdl"));
+    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+    model.write("not a model file");
+    model.close();
+    const int before = RootContainer().ModelHistoryCount();
+    EXPECT_FALSE(FWindow.OpenModel(broken));
+    EXPECT_EQ(RootContainer().ModelHistoryCount(), before);
+    for (int i = 0; i < RootContainer().ModelHistoryCount(); ++i) EXPECT_NE(RootContainer().ModelHistory(i), broken);
+    ASSERT_TRUE(FWindow.OpenModel(FExample.Bundle()));
+    EXPECT_EQ(RootContainer().ModelHistory(0), FExample.Bundle());
+}
+
 TEST_F(MainWindow, CommandLineOpensABundleAndEnablesCustomizing)
 {
     EXPECT_FALSE(FWindow.ProcessCommandLine({FExample.Folder() + QStringLiteral("Logistic.mdl")}));
