@@ -184,6 +184,8 @@ const TComponentCase kComponentCases[] = {
      "Inconsistent values: initial value outside bounds", false, "edtInitialValue"},
 };
 
+void PrintTo(const TComponentCase& c, std::ostream* out) { *out << c.Title; }
+
 class ComponentRules : public ::testing::TestWithParam<TComponentCase> {};
 
 TEST_P(ComponentRules, OkShowsTheFirstProblemAndFocusesItsField)
@@ -289,6 +291,8 @@ struct TRowsCase {
     int SelectedRow;      // 0-based
 };
 
+void PrintTo(const TRowsCase& c, std::ostream* out) { *out << '"' << c.Message << '"'; }
+
 class IndexRows : public ::testing::TestWithParam<TRowsCase> {};
 
 TEST_P(IndexRows, OkNamesTheFirstBadRow)
@@ -336,6 +340,8 @@ struct TGeneralCase {
     int Row = -1;
     int Column = -1;
 };
+
+void PrintTo(const TGeneralCase& c, std::ostream* out) { *out << '"' << c.Message << '"'; }
 
 class GeneralData : public ::testing::TestWithParam<TGeneralCase> {};
 
