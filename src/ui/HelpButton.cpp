@@ -1,18 +1,9 @@
 // Help buttons and the F1 key.
 #include "ui/HelpButton.h"
 
-#include "ui/MessageBoxes.h"
-#include "workspace/HelpProvider.h"
-
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QPushButton>
-
-void ShowHelpPage(QWidget* parent, const QString& page)
-{
-    const QString error = HelpProvider().ShowHelp(page);
-    if (!error.isEmpty()) ShowErrorBox(parent, error);
-}
 
 void BindHelpKey(QWidget* window, const QString& page)
 {
@@ -31,16 +22,3 @@ void AddHelpButton(QDialogButtonBox* buttons, QWidget* window, const QString& pa
     BindHelpKey(window, page);
 }
 
-namespace {
-const char* const kHelpPageProperty = "zeltoHelpPage";
-}
-
-void SetHelpPage(QWidget* window, const QString& page)
-{
-    window->setProperty(kHelpPageProperty, page);
-}
-
-QString HelpPageOf(const QWidget* window)
-{
-    return window ? window->property(kHelpPageProperty).toString() : QString();
-}

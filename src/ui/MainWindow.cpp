@@ -1,7 +1,6 @@
 // The main window and its command flows for models.
 #include "ui/MainWindow.h"
 
-#include "access/ModelRights.h"
 #include "model/Model.h"
 #include "ui/CheckSyntax.h"
 #include "ui/ChildWindowSupport.h"
@@ -115,18 +114,13 @@ void TfrmMain::CreateMenus()
     window->addAction(QStringLiteral("&Tile"), FMdiArea, &QMdiArea::tileSubWindows);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    FActions.Help = help->addAction(QStringLiteral("&Help..."), this, [this] {
-        // F1 in a child window that has a page of its own opens that page.
-        const QMdiSubWindow* active = FMdiArea->activeSubWindow();
-        const QString page = active ? HelpPageOf(active->widget()) : QString();
-        const QString error = HelpProvider().ShowHelp(page.isEmpty() ? QStringLiteral("MainWindow.html") : page);
-        if (!error.isEmpty()) ShowError(error);
-    });
+    FActions.Help = help->addAction(QStringLiteral("&Help..."), this, [this] { ShowHelpOfActiveWindow(); });
     FActions.Help->setShortcut(QKeySequence::HelpContents);
     FActions.ModelHelp = help->addAction(QStringLiteral("&Model help..."), this, [this] {
         const QString error = HelpProvider().ShowHelp(QString());
         if (!error.isEmpty()) ShowError(error);
     });
+    CreateShellCommands(window, help);
 }
 
 bool TfrmMain::ProcessCommandLine(QStringList arguments)
@@ -196,6 +190,7 @@ void TfrmMain::UpdateCommands()
     FActions.CloseModel->setEnabled(model != nullptr);
     FActions.ModelHelp->setEnabled(model && QFileInfo::exists(RootContainer().ModelHelpFilename()));
     UpdateAccessCommands();
+    UpdateShellCommands();
 
     TRootContainer& root = RootContainer();
     for (int i = 0; i < kHistoryEntries; ++i) {
@@ -222,14 +217,7 @@ void TfrmMain::OpenModelWindow()
         connect(window, &TfrmDefineMod::saveRequested, this, [this] { SaveModel(); });
         connect(window, &TfrmDefineMod::closeModelRequested, this, [this] { CloseModel(); });
     }
-    FRights = std::make_unique<TModelRights>(*FKern->Model());
-    if (QFileInfo::exists(RootContainer().prvFilename())) {
-        // An unreadable privileges file leaves only the password to grant rights; the model still opens.
-        const QString error = FRights->LoadPrivileges(RootContainer().prvFilename());
-        if (!error.isEmpty()) ShowError(error);
-    }
-    FRights->VerifyPassword(QString());
-    window->SetRights(FRights.get());
+    window->SetRights(FKern->Rights());
     window->Init(FKern->Model());
     window->SetHelpAvailable(QFileInfo::exists(RootContainer().ModelHelpFilename()));
     QMdiSubWindow* child = FindChild(tagModelDefinition);
@@ -259,7 +247,6 @@ bool TfrmMain::CloseModel()
     }
     if (!CloseExperiment()) return false;
     CloseModelWindows();
-    FRights.reset();
     FKern->CloseModel();
     UpdateCommands();
     return true;

@@ -15,8 +15,9 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QLabel;
+class QToolBar;
 class TKernel;
-class TModelRights;
 class TfrmCheckSyntax;
 class TfrmDefineExp;
 class TfrmDefineMod;
@@ -56,6 +57,10 @@ public:
         QAction* ExpOutputSearch = nullptr;
         QAction* ImportExperiment = nullptr;
         QAction* ExportExperiment = nullptr;
+        QAction* Preferences = nullptr;
+        QAction* CopyExamples = nullptr;
+        QAction* EditData = nullptr;
+        QAction* StartScreen = nullptr;
     };
 
     // Asks a question with the given buttons and returns the one chosen; replaceable for tests.
@@ -84,6 +89,10 @@ public:
 
     // Title, command availability and history menu by the current state.
     void UpdateCommands();
+    // The start of the program: the command line, and the start dialog when it opened no bundle.
+    // False when the user chose to leave the program.
+    bool StartUp(const QStringList& arguments);
+    QToolBar* SpeedButtons() const { return FSpeedButtons; }
 
 public slots:
     // The flows; each returns whether it succeeded.
@@ -101,6 +110,12 @@ public slots:
     bool ExportModel();
     bool ImportExperiment();
     bool ExportExperiment();
+    // The shell's commands (MainWindowShell.cpp).
+    bool EditPreferences();
+    void CopyExamples();
+    void EditData();
+    // The start dialog; false when the user chose to leave the program.
+    bool ShowStart();
 
     // ---- Experiments, runs, graphs and tables (MainWindowExperiment.cpp) ----
 public:
@@ -176,6 +191,11 @@ private:
     void ShowInDefinitionWindow(const QString& section, const QString& name);
     void CreateAccessCommands(QMenu* fileMenu, QMenu* modelMenu);
     void CreateExperimentExchangeCommands(QMenu* experimentMenu);
+    // Tools menu, the further window commands, help by the active window, speed buttons, status bar.
+    void CreateShellCommands(QMenu* windowMenu, QMenu* helpMenu);
+    void UpdateShellCommands();
+    void ShowSpeedButtons(bool show);
+    void ShowHelpOfActiveWindow();
     void UpdateAccessCommands();
     // The model's views show the model again (after its rights changed).
     void RefreshModelViews();
@@ -195,5 +215,6 @@ private:
     TQuestion FQuestion;
     TFileChooser FFileChooser;
     bool FCustomizable = false;
-    std::unique_ptr<TModelRights> FRights;  // of the open model
+    QToolBar* FSpeedButtons = nullptr;
+    QLabel* FStatusText = nullptr;
 };

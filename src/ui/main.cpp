@@ -16,7 +16,11 @@ int main(int argc, char* argv[])
     try {
         TfrmMain window;
         window.show();
-        window.ProcessCommandLine(QApplication::arguments().mid(1));
+        // The start dialog may ask to leave the program before it ran.
+        if (!window.StartUp(QApplication::arguments().mid(1))) {
+            window.close();
+            return 0;
+        }
         return QApplication::exec();
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QStringLiteral("Zelto"), QString::fromLocal8Bit(error.what()));
