@@ -128,7 +128,7 @@ void TfrmMain::CreateSimulationMenu()
     FExpToolBar->addAction(act.AddGraph);
     FExpToolBar->addAction(act.AddTable);
     for (QAction* action : {act.NewExperiment, act.OpenExperiment, act.SaveExperiment})
-        action->setIconText(action->text().remove(u'&').section(u' ', 0, 0));
+        action->setIconText(action->text().remove(u'&'));
     act.Run->setIconText(QStringLiteral("Run"));
     act.AddGraph->setIconText(QStringLiteral("Graph"));
     act.AddTable->setIconText(QStringLiteral("Table"));

@@ -137,7 +137,7 @@ TEST_F(ModelSearchTest, RightsHideComponentsAndTheirDetailsFromTheSearch) {
   auto symbols = std::make_unique<TSymbolTable>();
   model.FillSymbolTable(*symbols);
   rights.Privileges().Init(std::move(symbols));
-  rights.VerifyPassword(QString());
+  ASSERT_EQ(rights.VerifyPassword(QString()), QString());
   TPrivileges& p = rights.Privileges();
   p.setProtectionMode(1);
   p.PrivAuxVars()->setForAllComponents(true);
