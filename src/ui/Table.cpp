@@ -5,6 +5,7 @@
 #include "host/RawDataExport.h"
 #include "ui/ChildWindowSupport.h"
 #include "util/Utilities.h"
+#include "util/WholeFile.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
 
@@ -16,7 +17,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTableView>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -127,18 +127,14 @@ QString TfrmTable::CellText(int row, int column) const
 
 QString TfrmTable::SaveCsv(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    QString error;
-    if (file.open(QIODevice::WriteOnly)) {
-        for (int r = 0; r < RowCount() && error.isEmpty(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < ColumnCount(); ++c) cells << CellText(r, c);
-            if (file.write((cells.join(u',') + QStringLiteral("\r\n")).toLocal8Bit()) < 0) error = file.errorString();
-        }
-        if (error.isEmpty() && !file.commit()) error = file.errorString();
-    } else {
-        error = file.errorString();
+    QString text;
+    for (int r = 0; r < RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < ColumnCount(); ++c) cells << CellText(r, c);
+        text += cells.join(u',') + QStringLiteral("\r\n");
     }
+    // Written whole or not at all: a full disk keeps the previous file.
+    const QString error = WriteWholeFile(fileName, text.toLocal8Bit());
     return error.isEmpty() ? QString() : QStringLiteral("Error saving file\r\n") + fileName + QStringLiteral("\r\n") + error;
 }
 
