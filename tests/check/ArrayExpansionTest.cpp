@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,7 +51,9 @@ QByteArray Saved(TModel& model) {
   model.ChangedSinceSave = sinceSave;
   QFile f(file);
   if (!error.isEmpty() || !f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll().mid(64);  // past the save date
+  // The save date changes from one second to the next: it is left out of the comparison.
+  static const QRegularExpression date(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\(\\d{2}:\\d{2}:\\d{2}\\)"));
+  return QString::fromLatin1(f.readAll()).replace(date, QStringLiteral("(save date)")).toLatin1();
 }
 
 }  // namespace
