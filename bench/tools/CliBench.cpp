@@ -147,7 +147,10 @@ void BM_RunControl(benchmark::State& state) {
     state.SkipWithError("the library did not load");
     return;
   }
-  run.SetAutoIntervalText(QStringLiteral("1000"));
+  if (const QString problem = run.SetAutoIntervalText(QStringLiteral("1000")); !problem.isEmpty()) {
+    state.SkipWithError(problem.toStdString());
+    return;
+  }
   for (auto _ : state) {
     run.StartStop();
     while (run.TimerWanted()) run.TimerEvent();

@@ -100,7 +100,10 @@ void BM_LibraryThroughSimulator(benchmark::State& state) {
   TExperiment& e = *Setup().Kernel.Experiment();
   TQuietFeedback quiet;
   TSimulationRun run(e, quiet, QuietPrefs());
-  run.Init(Setup().Dll);
+  if (!run.Init(Setup().Dll)) {
+    state.SkipWithError("the library did not load");
+    return;
+  }
   TSimulator& simulator = *run.Simulator();
   int rows = 0;
   for (auto _ : state) {
@@ -123,8 +126,14 @@ void BM_RunControlStoringRows(benchmark::State& state) {
   TExperiment& e = *Setup().Kernel.Experiment();
   TQuietFeedback quiet;
   TSimulationRun run(e, quiet, QuietPrefs());
-  run.Init(Setup().Dll);
-  run.SetAutoIntervalText(QStringLiteral("1000"));
+  if (!run.Init(Setup().Dll)) {
+    state.SkipWithError("the library did not load");
+    return;
+  }
+  if (const QString problem = run.SetAutoIntervalText(QStringLiteral("1000")); !problem.isEmpty()) {
+    state.SkipWithError(problem.toStdString());
+    return;
+  }
   for (auto _ : state) {
     run.StartStop();
     while (run.TimerWanted()) run.TimerEvent();

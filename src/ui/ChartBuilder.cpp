@@ -19,9 +19,9 @@ const QColor kColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), Q
                            QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f)};
 
 // The distinct units of the series on one axis, as its title.
-QString AxisTitle(const TChartSpec& spec, bool right) {
+QString AxisTitle(const TChartContent& chart, bool right) {
   QStringList units, names;
-  for (const TChartSeries& s : spec.Series) {
+  for (const TChartSeries& s : chart.Series) {
     if (s.RightAxis != right) continue;
     names << s.Name;
     if (!s.Unit.isEmpty() && !units.contains(s.Unit)) units << s.Unit;
@@ -52,7 +52,7 @@ QString ChartLabel(const QString& name, const QString& unit) {
   return unit.isEmpty() ? name : name + QStringLiteral(" [") + unit + u']';
 }
 
-void BuildChart(QCustomPlot& plot, const TChartSpec& spec) {
+void BuildChart(QCustomPlot& plot, const TChartContent& chart) {
   plot.clearGraphs();
   plot.clearPlottables();
   plot.plotLayout()->clear();
@@ -66,25 +66,25 @@ void BuildChart(QCustomPlot& plot, const TChartSpec& spec) {
   plot.yAxis = rect->axis(QCPAxis::atLeft);
   plot.xAxis2 = rect->axis(QCPAxis::atTop);
   plot.yAxis2 = rect->axis(QCPAxis::atRight);
-  if (!spec.Title.isEmpty()) {
+  if (!chart.Title.isEmpty()) {
     plot.plotLayout()->insertRow(0);
-    plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, spec.Title, QFont(QString(), 12, QFont::Bold)));
+    plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, chart.Title, QFont(QString(), 12, QFont::Bold)));
   }
 
   bool anyRight = false;
-  for (int i = 0; i < spec.Series.size(); ++i) {
-    const TChartSeries& s = spec.Series[i];
+  for (int i = 0; i < chart.Series.size(); ++i) {
+    const TChartSeries& s = chart.Series[i];
     anyRight = anyRight || s.RightAxis;
     QCPGraph* graph = plot.addGraph(plot.xAxis, s.RightAxis ? plot.yAxis2 : plot.yAxis);
     graph->setName(ChartLabel(s.Name, s.Unit));
     graph->setPen(QPen(kColours[i % int(std::size(kColours))], 1.6));
     graph->setData(s.X, s.Y, true);
   }
-  plot.xAxis->setLabel(ChartLabel(spec.XName, spec.XUnit));
-  plot.yAxis->setLabel(AxisTitle(spec, false));
+  plot.xAxis->setLabel(ChartLabel(chart.XName, chart.XUnit));
+  plot.yAxis->setLabel(AxisTitle(chart, false));
   plot.yAxis2->setVisible(anyRight);
-  plot.yAxis2->setLabel(AxisTitle(spec, true));
-  plot.legend->setVisible(!spec.Series.isEmpty());
+  plot.yAxis2->setLabel(AxisTitle(chart, true));
+  plot.legend->setVisible(!chart.Series.isEmpty());
   plot.legend->setBrush(QColor(255, 255, 255, 220));
   plot.rescaleAxes();
   // A little room above and below, so that lines do not run along the frame.
@@ -95,7 +95,7 @@ void BuildChart(QCustomPlot& plot, const TChartSpec& spec) {
   }
 }
 
-void AddRun(TChartSpec& spec, const TExperiment& experiment, const QStringList& outputs, const QString& runLabel) {
+void AddRun(TChartContent& chart, const TExperiment& experiment, const QStringList& outputs, const QString& runLabel) {
   const TRawDataHeadings headings = ExperimentDataHeadings(experiment);
   const int timeColumn = int(headings.Names.indexOf(QStringLiteral("time")));
   if (timeColumn < 0) return;
@@ -111,26 +111,26 @@ void AddRun(TChartSpec& spec, const TExperiment& experiment, const QStringList& 
     s.X = times;
     s.Y.resize(rows);
     for (int r = 0; r < rows; ++r) s.Y[r] = StoredExperimentValue(experiment, r, column);
-    spec.Series << s;
+    chart.Series << s;
   }
 }
 
-void SplitUnitsOverAxes(TChartSpec& spec) {
+void SplitUnitsOverAxes(TChartContent& chart) {
   QStringList units;
-  for (const TChartSeries& s : spec.Series)
+  for (const TChartSeries& s : chart.Series)
     if (!units.contains(s.Unit)) units << s.Unit;
   if (units.size() != 2) return;
-  for (TChartSeries& s : spec.Series) s.RightAxis = s.Unit == units[1];
+  for (TChartSeries& s : chart.Series) s.RightAxis = s.Unit == units[1];
 }
 
-TChartSpec ExperimentChart(const TExperiment& experiment, const QStringList& outputs, const QString& runLabel) {
-  TChartSpec spec;
-  spec.Title = experiment.ModelName;
-  spec.XName = QStringLiteral("time");
-  spec.XUnit = experiment.ModelTimeUnit;
-  AddRun(spec, experiment, outputs, runLabel);
-  SplitUnitsOverAxes(spec);
-  return spec;
+TChartContent ExperimentChart(const TExperiment& experiment, const QStringList& outputs, const QString& runLabel) {
+  TChartContent chart;
+  chart.Title = experiment.ModelName;
+  chart.XName = QStringLiteral("time");
+  chart.XUnit = experiment.ModelTimeUnit;
+  AddRun(chart, experiment, outputs, runLabel);
+  SplitUnitsOverAxes(chart);
+  return chart;
 }
 
 bool IsChartFileName(const QString& filename) {

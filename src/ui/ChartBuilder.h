@@ -21,7 +21,7 @@ struct TChartSeries {
   bool RightAxis = false;  // drawn against the right value axis
 };
 
-struct TChartSpec {
+struct TChartContent {
   QString Title;
   QString XName;  // "time"
   QString XUnit;
@@ -31,20 +31,20 @@ struct TChartSpec {
 // "name [unit]", or the name alone when there is no unit.
 QString ChartLabel(const QString& name, const QString& unit);
 
-// Clears the plot and draws the spec: one line graph per series in a distinct colour, the
+// Clears the plot and draws the chart: one line graph per series in a distinct colour, the
 // horizontal axis titled with XName and XUnit, each value axis titled with the units of its
 // series, a legend, and the ranges fitted to the data.
-void BuildChart(QCustomPlot& plot, const TChartSpec& spec);
+void BuildChart(QCustomPlot& plot, const TChartContent& chart);
 
 // The series of the named outputs over time from the experiment's stored rows; runLabel, when
 // given, is added to each name (" (runLabel)") so that runs can share a chart. Names the
 // experiment does not store are left out. Two units are split over the two value axes.
-TChartSpec ExperimentChart(const TExperiment& experiment, const QStringList& outputs, const QString& runLabel = {});
+TChartContent ExperimentChart(const TExperiment& experiment, const QStringList& outputs, const QString& runLabel = {});
 // With exactly two units among the series, those of the second unit move to the right axis, so
 // that each axis has one scale.
-void SplitUnitsOverAxes(TChartSpec& spec);
-// Adds the series of a further run to a spec.
-void AddRun(TChartSpec& spec, const TExperiment& experiment, const QStringList& outputs, const QString& runLabel);
+void SplitUnitsOverAxes(TChartContent& chart);
+// Adds the series of a further run to a chart.
+void AddRun(TChartContent& chart, const TExperiment& experiment, const QStringList& outputs, const QString& runLabel);
 
 // The file types SaveChart writes, by extension.
 bool IsChartFileName(const QString& filename);

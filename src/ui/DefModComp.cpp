@@ -4,7 +4,7 @@
 #include "access/ModelAccess.h"
 #include "access/ModelRights.h"
 #include "model/Model.h"
-#include "ui/DimSpec.h"
+#include "ui/ArrayDimensions.h"
 #include "ui/GridEditing.h"
 #include "ui/HelpButton.h"
 #include "ui/MessageBoxes.h"
@@ -46,7 +46,7 @@ constexpr TKindDesign kKinds[7] = {
     {"State variable definition", "StateVarDef.html"},     {"Auxiliary variable definition", "AuxVarDef.html"},
     {"Pseudo constant definition", "PseudoConstDef.html"}, {"Constant/Parameter definition", "ConstParDef.html"},
     {"Tabular component definition", "TabularDef.html"},   {"Auxiliary function definition", "AuxFuncDef.html"},
-    {"Special state definition", "SpecStateDef.html"},
+    {"Special state definition", "SpecialStateDef.html"},
 };
 
 // The toggle buttons of the available names: caption, hint, kind.

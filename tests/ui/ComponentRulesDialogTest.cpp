@@ -2,7 +2,7 @@
 // dimensions dialog and the general-data dialog each show the first problem in the rules' words and
 // put the focus on the field (or grid cell) to correct.
 #include "ui/DefModComp.h"
-#include "ui/DimSpec.h"
+#include "ui/ArrayDimensions.h"
 #include "ui/ModelGeneral.h"
 
 #include "model/Model.h"

@@ -1,5 +1,5 @@
 // The index-specification dialog.
-#include "ui/DimSpec.h"
+#include "ui/ArrayDimensions.h"
 
 #include "model/Model.h"
 #include "ui/GridEditing.h"
