@@ -155,13 +155,9 @@ int CheckCommand(const QStringList& words) {
                                       "Checks the model: names, formulas, bounds, dependency order and cycles.\n"
                                       "Prints the error table (type, component, source, message) and exits with 1\n"
                                       "when the model has errors.\n"));
-  const std::unique_ptr<TKernel> started = StartKernel();
+  const std::unique_ptr<TKernel> started = KernelWithBundle(command, line.Positional().first());
+  if (!started) return kExitFailure;
   TKernel& kernel = *started;
-  const QString error = OpenBundle(kernel, line.Positional().first());
-  if (!error.isEmpty()) {
-    PrintError(command, error);
-    return kExitFailure;
-  }
   if (kernel.Model()->Blackbox()) {
     PrintError(command, QStringLiteral("the bundle has no model file to check"));
     return kExitFailure;
@@ -180,13 +176,9 @@ int CompileCommand(const QStringList& words) {
                                       "Checks the model and compiles it with the template and g++ into the bundle's\n"
                                       "model library. Prints the compiler's progress, and on a compile error the\n"
                                       "compiler's error lines.\n"));
-  const std::unique_ptr<TKernel> started = StartKernel();
+  const std::unique_ptr<TKernel> started = KernelWithBundle(command, line.Positional().first());
+  if (!started) return kExitFailure;
   TKernel& kernel = *started;
-  const QString error = OpenBundle(kernel, line.Positional().first());
-  if (!error.isEmpty()) {
-    PrintError(command, error);
-    return kExitFailure;
-  }
   if (!CompilableModel(kernel, command) || !CompileBundle(kernel, command)) return kExitFailure;
   QTextStream(stdout) << "Compiled " << RootContainer().dllFilename() << "\n";
   return 0;
@@ -213,13 +205,9 @@ int ExpandCommand(const QStringList& words) {
     PrintError(command, error);
     return kExitUsage;
   }
-  const std::unique_ptr<TKernel> started = StartKernel();
+  const std::unique_ptr<TKernel> started = KernelWithBundle(command, line.Positional().first());
+  if (!started) return kExitFailure;
   TKernel& kernel = *started;
-  error = OpenBundle(kernel, line.Positional().first());
-  if (!error.isEmpty()) {
-    PrintError(command, error);
-    return kExitFailure;
-  }
   if (!kernel.Model()->UsesArrays()) {
     PrintError(command, QStringLiteral("the model has no arrays to expand"));
     return kExitFailure;

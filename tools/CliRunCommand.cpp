@@ -292,13 +292,9 @@ int RunCommand(const QStringList& words) {
     return kExitUsage;
   }
 
-  const std::unique_ptr<TKernel> started = StartKernel();
+  const std::unique_ptr<TKernel> started = KernelWithBundle(kCommand, line.Positional().first());
+  if (!started) return kExitFailure;
   TKernel& kernel = *started;
-  error = OpenBundle(kernel, line.Positional().first());
-  if (!error.isEmpty()) {
-    PrintError(kCommand, error);
-    return kExitFailure;
-  }
   if (kernel.Model()->UsesArrays()) {
     CompilableModel(kernel, kCommand);  // says why
     return kExitFailure;

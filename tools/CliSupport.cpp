@@ -134,6 +134,14 @@ QString OpenBundle(TKernel& kernel, const QString& filename) {
   return error;
 }
 
+std::unique_ptr<TKernel> KernelWithBundle(const QString& command, const QString& filename) {
+  std::unique_ptr<TKernel> kernel = StartKernel();
+  const QString error = OpenBundle(*kernel, filename);
+  if (error.isEmpty()) return kernel;
+  PrintError(command, error);
+  return nullptr;
+}
+
 int HelpOrUsage(const TCommandLine& line, const QString& command, const QString& help) {
   if (line.HelpAsked()) {
     QTextStream(stdout) << help;

@@ -81,3 +81,6 @@ std::unique_ptr<TKernel> StartKernel();
 // Opens a bundle with the kernel after checking that the name is an existing ".zmd" file.
 // Returns the error text, empty on success.
 [[nodiscard]] QString OpenBundle(TKernel& kernel, const QString& filename);
+
+// The kernel with the bundle open, or null after printing why it could not be opened.
+[[nodiscard]] std::unique_ptr<TKernel> KernelWithBundle(const QString& command, const QString& filename);

@@ -148,7 +148,7 @@ void BM_RunControl(benchmark::State& state) {
     return;
   }
   if (const QString problem = run.SetAutoIntervalText(QStringLiteral("1000")); !problem.isEmpty()) {
-    state.SkipWithError(problem.toStdString());
+    state.SkipWithError(problem.toStdString().c_str());
     return;
   }
   for (auto _ : state) {

@@ -9,36 +9,6 @@
 
 namespace {
 
-// Calls readMember(tag) for every member of the group whose start is the current position, then
-// checks the group's end.
-template <typename F>
-void ReadGroup(TImportExportSyntax& syn, const QString& groupTag, F readMember) {
-  bool hasMore = false;
-  syn.GetPropsStart(hasMore);
-  while (hasMore) {
-    QString tag;
-    syn.GetTag(tag);
-    readMember(tag);
-    syn.GetPropsNext(hasMore);
-  }
-  syn.GetPropsFinish(groupTag);
-}
-
-// Calls readElement() for every element of the list, after checking its tag.
-template <typename F>
-void ReadList(TImportExportSyntax& syn, const QString& listTag, const QString& elementTag, F readElement) {
-  bool hasMore = false;
-  syn.GetListStart(hasMore);
-  while (hasMore) {
-    QString tag;
-    syn.GetListElemStart(tag);
-    if (tag != elementTag) syn.ReportWrongTag(tag);
-    readElement(tag);
-    syn.GetListNext(hasMore);
-  }
-  syn.GetListFinish(listTag);
-}
-
 // The code whose text is the given one among codes low..high; -1 when none.
 template <typename F>
 int CodeOfText(const QString& text, int low, int high, F textOf) {
@@ -57,6 +27,19 @@ int OutputTypeCode(const QString& abbreviation) {
 }  // namespace
 
 // ---- Writing ----
+
+template <class TValueList>
+void TExperimentImporterExporter::WriteValueList(const QString& listTag, const QString& elementTag,
+                                                 const TValueList& list) {
+  Syn->PutListStart(listTag);
+  for (int i = 0; i < list.Count(); ++i) {
+    Syn->PutPropsStart(elementTag);
+    Syn->PutTagValuePair(QStringLiteral("Name"), list[i]->Name);
+    Syn->PutTagValuePair(QStringLiteral("CurrentValue"), list[i]->Value);
+    Syn->PutPropsFinish(elementTag);
+  }
+  Syn->PutListFinish(listTag);
+}
 
 void TExperimentImporterExporter::WriteExperiment(const TExperiment& MyExp, const QString& Filename) {
   const auto put = [this](const char* tag, const QString& value) {
@@ -88,25 +71,8 @@ void TExperimentImporterExporter::WriteExperiment(const TExperiment& MyExp, cons
   put("OutputSteps", MyExp.OutputSteps);
   put("OutputInterval", MyExp.OutputInterval);
 
-  Syn->PutListStart(QStringLiteral("StateVariables"));
-  for (int i = 0; i < MyExp.ExpStateVars.Count(); ++i) {
-    const TExpStateVar& v = *MyExp.ExpStateVars[i];
-    Syn->PutPropsStart(QStringLiteral("StateVariable"));
-    put("Name", v.Name);
-    put("CurrentValue", v.Value);
-    Syn->PutPropsFinish(QStringLiteral("StateVariable"));
-  }
-  Syn->PutListFinish(QStringLiteral("StateVariables"));
-
-  Syn->PutListStart(QStringLiteral("Parameters"));
-  for (int i = 0; i < MyExp.ExpParameters.Count(); ++i) {
-    const TExpParameter& v = *MyExp.ExpParameters[i];
-    Syn->PutPropsStart(QStringLiteral("Parameter"));
-    put("Name", v.Name);
-    put("CurrentValue", v.Value);
-    Syn->PutPropsFinish(QStringLiteral("Parameter"));
-  }
-  Syn->PutListFinish(QStringLiteral("Parameters"));
+  WriteValueList(QStringLiteral("StateVariables"), QStringLiteral("StateVariable"), MyExp.ExpStateVars);
+  WriteValueList(QStringLiteral("Parameters"), QStringLiteral("Parameter"), MyExp.ExpParameters);
 
   Syn->PutListStart(QStringLiteral("Tabulars"));
   for (int i = 0; i < MyExp.ExpTabulars.Count(); ++i) {
@@ -197,8 +163,8 @@ void TExperimentImporterExporter::ReadExperiment(const QString& Filename, TExper
       MyExp.OutputControlNr = code;
     } else if (is("OutputSteps")) MyExp.OutputSteps = ReadValue(tag);
     else if (is("OutputInterval")) MyExp.OutputInterval = ReadValue(tag);
-    else if (is("StateVariables")) ReadStateVariables(MyExp);
-    else if (is("Parameters")) ReadParameters(MyExp);
+    else if (is("StateVariables")) ReadValueList(tag, QStringLiteral("StateVariable"), MyExp.ExpStateVars);
+    else if (is("Parameters")) ReadValueList(tag, QStringLiteral("Parameter"), MyExp.ExpParameters);
     else if (is("Tabulars")) ReadTabulars(MyExp);
     else if (is("Outputs")) ReadOutputs(MyExp);
     else Syn->ReportWrongTag(tag);
@@ -207,32 +173,18 @@ void TExperimentImporterExporter::ReadExperiment(const QString& Filename, TExper
   Syn->FinishReading();
 }
 
-void TExperimentImporterExporter::ReadStateVariables(TExperiment& MyExp) {
-  ReadList(*Syn, QStringLiteral("StateVariables"), QStringLiteral("StateVariable"), [&](const QString& elementTag) {
+template <class TValueList>
+void TExperimentImporterExporter::ReadValueList(const QString& listTag, const QString& elementTag, TValueList& list) {
+  ReadList(*Syn, listTag, [&](const QString& element) {
+    if (element != elementTag) Syn->ReportWrongTag(element);
     QString name, value;
-    ReadGroup(*Syn, elementTag, [&](const QString& tag) {
+    ReadGroup(*Syn, element, [&](const QString& tag) {
       if (tag == QLatin1String("Name")) name = ReadValue(tag, true, true);
       else if (tag == QLatin1String("CurrentValue")) value = ReadValue(tag);
       else Syn->ReportWrongTag(tag);
     });
     CheckName(name, InputNames);
-    if (TExpStateVar* v = MyExp.ExpStateVars.Find(name)) {
-      v->Name = name;
-      v->Value = value;
-    }
-  });
-}
-
-void TExperimentImporterExporter::ReadParameters(TExperiment& MyExp) {
-  ReadList(*Syn, QStringLiteral("Parameters"), QStringLiteral("Parameter"), [&](const QString& elementTag) {
-    QString name, value;
-    ReadGroup(*Syn, elementTag, [&](const QString& tag) {
-      if (tag == QLatin1String("Name")) name = ReadValue(tag, true, true);
-      else if (tag == QLatin1String("CurrentValue")) value = ReadValue(tag);
-      else Syn->ReportWrongTag(tag);
-    });
-    CheckName(name, InputNames);
-    if (TExpParameter* v = MyExp.ExpParameters.Find(name)) {
+    if (auto* v = list.Find(name)) {
       v->Name = name;
       v->Value = value;
     }
@@ -240,7 +192,8 @@ void TExperimentImporterExporter::ReadParameters(TExperiment& MyExp) {
 }
 
 void TExperimentImporterExporter::ReadTabulars(TExperiment& MyExp) {
-  ReadList(*Syn, QStringLiteral("Tabulars"), QStringLiteral("Tabular"), [&](const QString& elementTag) {
+  ReadList(*Syn, QStringLiteral("Tabulars"), [&](const QString& elementTag) {
+    if (elementTag != QLatin1String("Tabular")) Syn->ReportWrongTag(elementTag);
     QString name, filename, delimiters;
     int column = 0;
     bool treatAsOne = false;
@@ -268,7 +221,8 @@ void TExperimentImporterExporter::ReadTabulars(TExperiment& MyExp) {
 }
 
 void TExperimentImporterExporter::ReadOutputs(TExperiment& MyExp) {
-  ReadList(*Syn, QStringLiteral("Outputs"), QStringLiteral("OutputComponent"), [&](const QString& elementTag) {
+  ReadList(*Syn, QStringLiteral("Outputs"), [&](const QString& elementTag) {
+    if (elementTag != QLatin1String("OutputComponent")) Syn->ReportWrongTag(elementTag);
     QString name;
     int type = 0;
     bool graphAndTable = false, duringSimulation = false;
@@ -292,25 +246,11 @@ void TExperimentImporterExporter::ReadOutputs(TExperiment& MyExp) {
 // ---- Boundaries ----
 
 QString ExportExperiment(const TExperiment& experiment, const QString& filename, bool xml, bool includeDefault) {
-  try {
-    auto syntax = CreateSyntax(xml, includeDefault);
-    TExperimentImporterExporter(syntax.get()).WriteExperiment(experiment, filename);
-  } catch (const EZeltoError& error) {
-    return QStringLiteral("Error during export: \r\n") + error.Message();
-  } catch (const std::exception& error) {
-    return QStringLiteral("Error during export: \r\n") + QString::fromLocal8Bit(error.what());
-  }
-  return QString();
+  return RunPorting(xml, includeDefault, QStringLiteral("Error during export: \r\n"),
+                    [&](TImportExportSyntax* syntax) { TExperimentImporterExporter(syntax).WriteExperiment(experiment, filename); });
 }
 
 QString ImportExperiment(const QString& filename, bool xml, TExperiment& experiment) {
-  try {
-    auto syntax = CreateSyntax(xml, true);
-    TExperimentImporterExporter(syntax.get()).ReadExperiment(filename, experiment);
-  } catch (const EZeltoError& error) {
-    return QStringLiteral("Error during import: \r\n") + error.Message();
-  } catch (const std::exception& error) {
-    return QStringLiteral("Error during import: \r\n") + QString::fromLocal8Bit(error.what());
-  }
-  return QString();
+  return RunPorting(xml, true, QStringLiteral("Error during import: \r\n"),
+                    [&](TImportExportSyntax* syntax) { TExperimentImporterExporter(syntax).ReadExperiment(filename, experiment); });
 }

@@ -24,8 +24,11 @@ public:
 private:
   QString ReadValue(const QString& tag, bool required = false, bool trim = false);
   void CheckName(const QString& name, QStringList& names);
-  void ReadStateVariables(TExperiment& MyExp);
-  void ReadParameters(TExperiment& MyExp);
+  // The state variables and the parameters: a list of elements with a name and a value each.
+  template <class TValueList>
+  void WriteValueList(const QString& listTag, const QString& elementTag, const TValueList& list);
+  template <class TValueList>
+  void ReadValueList(const QString& listTag, const QString& elementTag, TValueList& list);
   void ReadTabulars(TExperiment& MyExp);
   void ReadOutputs(TExperiment& MyExp);
 

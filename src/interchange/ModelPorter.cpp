@@ -36,35 +36,6 @@ bool KindOfTag(const QString& tag, TComponentType& kind) {
   return false;
 }
 
-// Calls readMember(tag) for every member of the group whose start is the current position, then
-// checks the group's end.
-template <typename F>
-void ReadGroup(TImportExportSyntax& syn, const QString& groupTag, F readMember) {
-  bool hasMore = false;
-  syn.GetPropsStart(hasMore);
-  while (hasMore) {
-    QString tag;
-    syn.GetTag(tag);
-    readMember(tag);
-    syn.GetPropsNext(hasMore);
-  }
-  syn.GetPropsFinish(groupTag);
-}
-
-// Calls readElement(tag) for every element of the list whose tag was read.
-template <typename F>
-void ReadList(TImportExportSyntax& syn, const QString& listTag, F readElement) {
-  bool hasMore = false;
-  syn.GetListStart(hasMore);
-  while (hasMore) {
-    QString tag;
-    syn.GetListElemStart(tag);
-    readElement(tag);
-    syn.GetListNext(hasMore);
-  }
-  syn.GetListFinish(listTag);
-}
-
 // The condition of a comment line's pair, as NewComment makes it.
 const QString kCommentConditionFiller(7, QLatin1Char('_'));
 
@@ -426,25 +397,11 @@ void TModelImporterExporter::ReadComponentBody(TModelComponent& component, const
 // ---- Boundaries ----
 
 QString ExportModel(const TModel& model, const QString& filename, bool xml, bool includeDefault) {
-  try {
-    auto syntax = CreateSyntax(xml, includeDefault);
-    TModelImporterExporter(syntax.get()).WriteModel(model, filename);
-  } catch (const EZeltoError& error) {
-    return QStringLiteral("Error during export: \r\n") + error.Message();
-  } catch (const std::exception& error) {
-    return QStringLiteral("Error during export: \r\n") + QString::fromLocal8Bit(error.what());
-  }
-  return QString();
+  return RunPorting(xml, includeDefault, QStringLiteral("Error during export: \r\n"),
+                    [&](TImportExportSyntax* syntax) { TModelImporterExporter(syntax).WriteModel(model, filename); });
 }
 
 QString ImportModel(const QString& filename, bool xml, TModel& model) {
-  try {
-    auto syntax = CreateSyntax(xml, true);
-    TModelImporterExporter(syntax.get()).ReadModel(filename, model);
-  } catch (const EZeltoError& error) {
-    return QStringLiteral("Error during import: \r\n") + error.Message();
-  } catch (const std::exception& error) {
-    return QStringLiteral("Error during import: \r\n") + QString::fromLocal8Bit(error.what());
-  }
-  return QString();
+  return RunPorting(xml, true, QStringLiteral("Error during import: \r\n"),
+                    [&](TImportExportSyntax* syntax) { TModelImporterExporter(syntax).ReadModel(filename, model); });
 }

@@ -159,3 +159,16 @@ std::unique_ptr<TImportExportSyntax> CreateSyntax(bool xml, bool includeDefault)
   if (xml) return std::make_unique<TImportExportSyntaxXml>(includeDefault);
   return std::make_unique<TImportExportSyntaxJson>(includeDefault);
 }
+
+QString RunPorting(bool xml, bool includeDefault, const QString& heading,
+                   const std::function<void(TImportExportSyntax*)>& work) {
+  try {
+    auto syntax = CreateSyntax(xml, includeDefault);
+    work(syntax.get());
+  } catch (const EZeltoError& error) {
+    return heading + error.Message();
+  } catch (const std::exception& error) {
+    return heading + QString::fromLocal8Bit(error.what());
+  }
+  return QString();
+}

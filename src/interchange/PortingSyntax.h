@@ -126,3 +126,37 @@ private:
 
 // The syntax of the chosen format: XML when xml is set, else JSON.
 std::unique_ptr<TImportExportSyntax> CreateSyntax(bool xml, bool includeDefault);
+
+// Calls readMember(tag) for every member of the group whose start is the current position, then
+// checks the group's end.
+template <typename F>
+void ReadGroup(TImportExportSyntax& syn, const QString& groupTag, F readMember) {
+  bool hasMore = false;
+  syn.GetPropsStart(hasMore);
+  while (hasMore) {
+    QString tag;
+    syn.GetTag(tag);
+    readMember(tag);
+    syn.GetPropsNext(hasMore);
+  }
+  syn.GetPropsFinish(groupTag);
+}
+
+// Calls readElement(tag) for every element of the list whose tag was read.
+template <typename F>
+void ReadList(TImportExportSyntax& syn, const QString& listTag, F readElement) {
+  bool hasMore = false;
+  syn.GetListStart(hasMore);
+  while (hasMore) {
+    QString tag;
+    syn.GetListElemStart(tag);
+    readElement(tag);
+    syn.GetListNext(hasMore);
+  }
+  syn.GetListFinish(listTag);
+}
+
+// Runs an import or export with the syntax of the chosen format and turns what it throws into the
+// text shown to the user: the heading ("Error during export: ") and the reason; empty on success.
+[[nodiscard]] QString RunPorting(bool xml, bool includeDefault, const QString& heading,
+                                 const std::function<void(TImportExportSyntax*)>& work);
