@@ -147,8 +147,8 @@ void BM_RunControl(benchmark::State& state) {
     state.SkipWithError("the library did not load");
     return;
   }
-  if (const QString problem = run.SetAutoIntervalText(QStringLiteral("1000")); !problem.isEmpty()) {
-    state.SkipWithError(problem.toStdString().c_str());
+  if (run.SetAutoIntervalText(QStringLiteral("1000")) != QLatin1String("1000")) {
+    state.SkipWithError("the run control did not take 1000 rows a slice");
     return;
   }
   for (auto _ : state) {

@@ -11,10 +11,17 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QSysInfo>
+#include <QtEndian>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
 #include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -122,22 +129,58 @@ QString OutputControlText(int code) {
 
 // ---- Stored outputs ----
 
+namespace {
+// Millions of stored rows otherwise fault in one small page at a time, which costs more than
+// computing them; large pages take that down by a factor of 512 where the system allows them.
+void AdviseLargePages(char* start, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(kLargePage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // advice only
+#else
+  Q_UNUSED(start);
+  Q_UNUSED(bytes);
+#endif
+}
+}  // namespace
+
 TExperimentData::TExperimentData(const QStringList& nameList)
     : Cols(int(nameList.size())), ColSize(Cols * 8), ColNames(nameList) {}
 
 void TExperimentData::WriteData(const std::array<double, kMaxColumns>& aRow) {
   if (ColSize <= 0) return;
+  AppendRow(aRow.data());
+  Row = aRow;
+}
+
+void TExperimentData::AppendRow(const double* values) {
+  if (ColSize <= 0) return;
   if (Cols > kMaxColumns)
     throw EZeltoError(QStringLiteral("Range error: a row holds at most %1 values, not %2").arg(kMaxColumns).arg(Cols));
-  Row = aRow;
-  QByteArray bytes(ColSize, Qt::Uninitialized);
-  for (int c = 0; c < Cols; ++c) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &Row[size_t(c)], 8);
-    for (int b = 0; b < 8; ++b) bytes[c * 8 + b] = char((bits >> (8 * b)) & 0xFF);
+  std::copy(values, values + Cols, Row.begin());
+  // Qt's append here reallocates to the exact size, copying every stored row again; doubling the
+  // room keeps a long run's storing linear.
+  if (Data.capacity() - Data.size() < ColSize) Data.reserve(std::max<qsizetype>(2 * Data.capacity(), 1024 * ColSize));
+  // Rows are stored as little-endian doubles, the memory layout of this machine's doubles when it
+  // is little-endian, so the common case is one append.
+  if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+    Data.append(reinterpret_cast<const char*>(values), ColSize);
+  } else {
+    const qsizetype start = Data.size();
+    Data.resize(start + ColSize);
+    qToLittleEndian<double>(values, Cols, Data.data() + start);
   }
-  Data += bytes;
   Changed = true;
+}
+
+void TExperimentData::ReserveRows(qint64 rows) {
+  constexpr qint64 kMostBytes = qint64(256) << 20;  // beyond this, room grows as rows come
+  if (rows <= 0 || ColSize <= 0) return;
+  const qsizetype bytes = qsizetype(std::min(rows * ColSize, kMostBytes));
+  if (bytes <= Data.capacity()) return;
+  Data.reserve(bytes);
+  AdviseLargePages(Data.data(), size_t(Data.capacity()));
 }
 
 void TExperimentData::AppendRawRow(const char* bytes) { Data.append(bytes, ColSize); }
@@ -152,10 +195,15 @@ void TExperimentData::ReadData(int aRow) {
   }
 }
 
-double TExperimentData::StoredValue(const QString& name) const {
+int TExperimentData::ColumnOf(const QString& name) const {
   for (int c = 0; c < Cols; ++c)
-    if (SameTextNoCase(ColNames[c], name)) return c < kMaxColumns ? Row[size_t(c)] : std::numeric_limits<double>::quiet_NaN();
-  return std::numeric_limits<double>::quiet_NaN();
+    if (SameTextNoCase(ColNames[c], name)) return c;
+  return -1;
+}
+
+double TExperimentData::StoredValue(const QString& name) const {
+  const int c = ColumnOf(name);
+  return c >= 0 && c < kMaxColumns ? Row[size_t(c)] : std::numeric_limits<double>::quiet_NaN();
 }
 
 // ---- The experiment ----

@@ -126,11 +126,18 @@ public:
   // Copies a full row into Row and appends its first Cols values; nothing without columns.
   // Throws EZeltoError when there are more columns than a row holds.
   void WriteData(const std::array<double, kMaxColumns>& aRow);
+  // The run's path: appends Cols values (as many as values holds) and copies them into Row, without
+  // touching the rest of Row. Throws EZeltoError as WriteData does.
+  void AppendRow(const double* values);
+  // Room for this many rows ahead of a run (up to a bound), so storing them copies nothing.
+  void ReserveRows(qint64 rows);
   // Loads row number aRow (from 0) into Row; Row stays as it is when there is no such row.
   void ReadData(int aRow);
   // The value in Row of the first column named name (without regard to ASCII case); NaN if none
   // or when that column lies beyond Row.
   double StoredValue(const QString& name) const;
+  // The first column named name (without regard to ASCII case); -1 if none.
+  int ColumnOf(const QString& name) const;
   bool DataAvailable() const { return !Data.isEmpty(); }
   int Rows() const { return ColSize < 1 ? 0 : int(Data.size() / ColSize); }
   // The stored-output records (group 11) of the experiment file; throws EZeltoError when the

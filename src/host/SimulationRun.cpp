@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <vector>
 
 namespace {
 const QString kChecksumMessage =
@@ -99,6 +101,7 @@ void TSimulationRun::StartStop() {
   FShownVariables.clear();
   FExperiment.FillSimulationVarNames(FShownVariables);
   FExperiment.RestartExperimentData();
+  PrepareRowStorage();
   FFeedback.RunStarting();
   const QString error =
       FSimulator->StartSimulation(FExperiment.ExpStateVars, FExperiment.ExpParameters, FExperiment.ExpTabulars);
@@ -119,6 +122,7 @@ void TSimulationRun::TimerEvent() {
     OutputStep();
     ++steps;
   } while (TimerWanted() && steps < FAutoInterval);
+  if (FFormState != kIdle) ReportProgress();  // an ended run has reported already
 }
 
 void TSimulationRun::OutputStep() {
@@ -156,33 +160,45 @@ void TSimulationRun::ProcessOutputMoment() {
       break;
   }
   if (FSimState == TSimulator::kFinished) FFormState = kIdle;
+  // Progress is shown once per slice of rows (TimerEvent), and always at the end of a run.
+  if (FFormState == kIdle) {
+    ReportProgress();
+    RunEnded();
+  }
+}
+
+void TSimulationRun::ReportProgress() {
   FFeedback.Progress(FSimulator->SimulationProgress(),
                      QStringLiteral("Current time : ") + TimeText(FSimulator->CurrentTime()));
-  if (FFormState == kIdle) RunEnded();
+}
+
+void TSimulationRun::PrepareRowStorage() {
+  const TExperimentData& data = *FExperiment.ExperimentData;
+  FRow.assign(size_t(std::max(data.Cols, 0)), 0.0);
+  FTimeColumn = data.ColumnOf(QStringLiteral("time"));
+  FShownColumns.clear();
+  for (const QString& name : FShownVariables) FShownColumns.push_back(data.ColumnOf(name));
+  FShownValues.assign(FShownColumns.size(), 0.0);
+  FExperiment.ExperimentData->ReserveRows(FSimulator->ExpectedOutputRows());
 }
 
 void TSimulationRun::StoreOutputRow() {
   TExperimentData& data = *FExperiment.ExperimentData;
-  std::array<double, kMaxColumns> row{};
   FSimulator->GetOutputVars();
-  for (int c = 0; c < data.Cols && c < kMaxColumns; ++c) {
-    const size_t column = size_t(c);
-    row[column] = column < FExperiment.VariableIndexes.size()
-                      ? FSimulator->CurrentValue(FExperiment.VariableIndexes[column])
-                      : 0.0;
-  }
+  const std::vector<int>& indexes = FExperiment.VariableIndexes;
+  for (size_t c = 0; c < FRow.size(); ++c) FRow[c] = c < indexes.size() ? FSimulator->CurrentValue(indexes[c]) : 0.0;
   try {
-    data.WriteData(row);
+    data.AppendRow(FRow.data());
   } catch (const std::exception& e) {
     // More outputs than a row holds: the run cannot be stored, so it ends here.
     FFeedback.ShowError(QString::fromStdString(e.what()));
     FFormState = kIdle;
     return;
   }
-  std::vector<double> shown;
-  shown.reserve(size_t(FShownVariables.size()));
-  for (const QString& name : FShownVariables) shown.push_back(data.StoredValue(name));
-  FFeedback.RowStored(data.StoredValue(QStringLiteral("time")), shown);
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  const auto stored = [this](int column) { return column >= 0 ? FRow[size_t(column)] : kNone; };
+  for (size_t i = 0; i < FShownColumns.size(); ++i) FShownValues[i] = stored(FShownColumns[i]);
+  FFeedback.RowStored(stored(FTimeColumn), FShownValues);
 }
 
 void TSimulationRun::RunEnded() {

@@ -89,6 +89,10 @@ class TSimulationRun {
   void OutputStep();
   void ProcessOutputMoment();
   void StoreOutputRow();
+  // Where the stored row's values come from and which columns the live graph shows: found once
+  // per run, so storing a row looks nothing up by name.
+  void PrepareRowStorage();
+  void ReportProgress();
   void RunEnded();
   void Stop();
   void Pause();
@@ -100,6 +104,10 @@ class TSimulationRun {
   TSimulationPrefs FPrefs;
   std::unique_ptr<TSimulator> FSimulator;
   QStringList FShownVariables;
+  std::vector<double> FRow;
+  std::vector<int> FShownColumns;
+  std::vector<double> FShownValues;
+  int FTimeColumn = -1;
   int FFormState = kIdle;
   int FSimState = TSimulator::kCreated;
   int FTimerInterval = 0;

@@ -5,6 +5,7 @@
 #include "host/TabularData.h"
 #include "util/Utilities.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -187,6 +188,16 @@ void TSimulator::GetOutputVars() {
 double TSimulator::CurrentValue(int Index) const {
   if (Index < 0 || size_t(Index) >= Outputs.size()) return 0;
   return Outputs[size_t(Index)];
+}
+
+qint64 TSimulator::ExpectedOutputRows() const {
+  const double span = fEndTime - fStartTime;
+  double every = 0;
+  if (fOutputKind == 3 || fOutputKind == 4) every = fOutStep;
+  else if (fOutputKind == 1 && fMinStep == fMaxStep) every = fMaxStep * std::max(fNumSteps, 1);
+  if (!(span > 0) || !(every > 0)) return 0;
+  const double rows = span / every + 2;
+  return rows < 1e12 ? qint64(rows) : 0;
 }
 
 int TSimulator::SimulationProgress() const {

@@ -69,6 +69,9 @@ class TSimulator {
   void GetOutputVars();
   double CurrentValue(int Index) const;
   int SimulationProgress() const;
+  // How many output rows the settings give when that is known beforehand (output at fixed times,
+  // or every n steps of a fixed step); 0 otherwise.
+  qint64 ExpectedOutputRows() const;
   int32_t SimulationStatus() const { return Status; }
 
   double CurrentTime() const { return fCurrentTime; }

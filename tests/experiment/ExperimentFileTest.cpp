@@ -337,7 +337,9 @@ TEST_F(ExperimentFileTest, RandomAndCorruptedBytesNeverCrash) {
     }
     QString message;
     auto e = Loaded(bytes, message);
-    if (!message.isEmpty()) EXPECT_TRUE(message.startsWith("Error loading file\r\n")) << message.toStdString();
+    if (!message.isEmpty()) {
+      EXPECT_TRUE(message.startsWith("Error loading file\r\n")) << message.toStdString();
+    }
     EXPECT_LE(e->ExperimentData->Cols, kMaxColumns);
     EXPECT_EQ(e->ExperimentData->Data.size(), qsizetype(e->ExperimentData->Rows()) * e->ExperimentData->ColSize);
   }

@@ -194,6 +194,28 @@ TEST_F(ExperimentTest, StoredRowsAreWrittenReadAndLookedUp) {
   EXPECT_EQ(none.Rows(), 0);
 }
 
+// The run's path stores the same bytes as WriteData, however much room was reserved beforehand.
+TEST_F(ExperimentTest, RowsAppendedByARunReadBackWhateverTheRoomReserved) {
+  for (const qint64 reserved : {qint64(0), qint64(3), qint64(100000), qint64(1) << 40}) {
+    TExperimentData data({"time", "x", "y"});
+    data.ReserveRows(reserved);
+    EXPECT_EQ(data.Rows(), 0);
+    for (int i = 0; i < 5000; ++i) {
+      const double row[3] = {i * 0.5, -1.0 / (i + 1), i * 1e300};
+      data.AppendRow(row);
+    }
+    ASSERT_EQ(data.Rows(), 5000) << reserved;
+    EXPECT_EQ(data.StoredValue("x"), -1.0 / 5000);  // the last row is current
+    data.ReadData(4321);
+    EXPECT_EQ(data.StoredValue("time"), 4321 * 0.5);
+    EXPECT_EQ(data.StoredValue("y"), 4321 * 1e300);
+
+    TExperimentData written({"time", "x", "y"});
+    for (int i = 0; i < 5000; ++i) written.WriteData(RowOf({i * 0.5, -1.0 / (i + 1), i * 1e300}));
+    EXPECT_EQ(written.Data, data.Data);
+  }
+}
+
 TEST_F(ExperimentTest, AnEditDiscardsStoredRowsAndTellsTheMainWindow) {
   auto e = NewExperiment();
   QList<int> told;
