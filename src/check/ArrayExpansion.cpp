@@ -29,11 +29,7 @@ private:
 };
 
 // A family's size: its size text as a whole number, 1 when it is not one.
-int FamilySize(const QString& sizeText) {
-  bool ok = false;
-  const int size = sizeText.trimmed().toInt(&ok);
-  return ok ? size : 1;
-}
+int FamilySize(const QString& sizeText) { return ReadFamilySize(sizeText).value_or(1); }
 
 QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
@@ -355,7 +351,8 @@ void TModelExpander::ExpandFormulas(const TModelFormulas& source, TModelFormulas
 }
 
 QString TModelExpander::ExpandText(const QString& text, TTransLevel level) {
-  if (text.isEmpty()) return text;
+  // Blanks only are no text, as for the check (an optional initial value left blank).
+  if (text.trimmed().isEmpty()) return QString();
   int flags = 0, errorCount = 0, errorPosition = 0;
   QString translation, errorMessage;
   fTransSys->TranslateExpr(text, level, fSymbolTable.get(), flags, translation, errorCount, errorPosition,
@@ -379,6 +376,12 @@ TCheckSession::TExpandFunction ExpansionHook(QStringList* messages) {
     if (messages) messages->clear();
     return ExpandModel(model, messages);
   };
+}
+
+QString ExpansionFailureHtml(const QStringList& reasons) {
+  QList<TCheckError> rows;
+  for (const QString& reason : reasons) rows.append({tpNone, QStringLiteral(" "), QStringLiteral("Expansion"), reason});
+  return CheckTableHtml(rows);
 }
 
 TCheckSession::TSaveFunction ExpansionSaveHook(TExpansionSaveEnvironment& environment) {

@@ -104,6 +104,9 @@ std::unique_ptr<TModel> ExpandModel(const TModel& model, QStringList* messages =
 // The check window's Expand hook; messages, when given, receives the reasons of the last failure
 // (and is emptied by a success).
 TCheckSession::TExpandFunction ExpansionHook(QStringList* messages = nullptr);
+// What the check window's table shows after a failed expansion: one row per reason, with the
+// source "Expansion".
+QString ExpansionFailureHtml(const QStringList& reasons);
 
 // What saving an expansion needs from the program around it: the dialogs and the bundle file.
 class TExpansionSaveEnvironment {

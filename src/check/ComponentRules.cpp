@@ -1,5 +1,6 @@
 #include "check/ComponentRules.h"
 
+#include "check/CheckNumbers.h"
 #include "formula/Transform.h"
 #include "model/Model.h"
 #include "model/ModelIndex.h"
@@ -10,15 +11,9 @@
 
 namespace {
 
-constexpr double kLowest = -1.7e308;
-constexpr double kHighest = 1.7e308;
-
 TRuleProblem Problem(const QString& message, TDialogField field, int row = 0, int column = 0) {
   return {message, false, field, row, column};
 }
-
-bool IsNumeric(const QString& text) { return IsValidFloat(text.trimmed()); }
-double NumberOf(const QString& text, double deflt) { return ToFloatDef(text.trimmed(), deflt); }
 
 // The syntax checks of one component dialog: the model's names, the candidate's local names.
 class TFieldChecker {
@@ -380,8 +375,9 @@ TRuleProblem ValidateGeneralData(const TGeneralData& data) {
     if (size.isEmpty()) return fail("No family size specified", 1);
     if (!IsValidIdentity(name)) return fail("Invalid family name", 0);
     if (earlierNames.contains(name, Qt::CaseSensitive)) return fail("Duplicate familyname", 0);
-    if (!IsWholeNumber(size)) return fail("Family size must be a positive whole number", 1);
-    if (ToIntegerDef(size, 0) <= 0) return fail("Family size must be positive", 1);
+    const std::optional<int> value = ReadFamilySize(size);
+    if (!value) return fail("Family size must be a positive whole number", 1);
+    if (*value <= 0) return fail("Family size must be positive", 1);
     earlierNames.append(name);
   }
   return {};

@@ -1,5 +1,6 @@
 #include "check/ModelCheck.h"
 
+#include "check/CheckNumbers.h"
 #include "formula/Lexer.h"
 #include "formula/Reporter.h"
 #include "formula/Transform.h"
@@ -12,18 +13,11 @@
 
 namespace {
 
-constexpr double kLowest = -1.7e308;
-constexpr double kHighest = 1.7e308;
-
 const QString kBlank = QStringLiteral(" ");
 
 QString WithName(const char* message, const QString& name) { return QString::fromLatin1(message).arg(name); }
 
 bool IsGiven(const QString& text) { return !text.trimmed().isEmpty(); }
-
-// A plain number (surrounding blanks allowed); expressions and names are not.
-bool IsNumeric(const QString& text) { return IsValidFloat(text.trimmed()); }
-double NumberOf(const QString& text, double deflt) { return ToFloatDef(text.trimmed(), deflt); }
 
 // The first number of the text that is not finite as a double (1e999), empty when none is: the
 // generated source would read it as infinity and the run would go on with it.
@@ -38,23 +32,15 @@ QString InfiniteNumber(const QString& text) {
   return QString();
 }
 
-// Switches the formula service to the check language and the caller's sign-rule report for
-// the lifetime of the object; the destructor switches back, whichever way the check ends.
+// Switches the formula service to the check language for the lifetime of the object; the
+// destructor switches back, whichever way the check ends. The sign-rule setting is the service's
+// own (every parse asks it).
 class TCheckLanguage {
 public:
-  explicit TCheckLanguage(bool checkCompat) : fCompat(TransformSystem().CheckCompat()) {
-    TransformSystem().SetTranslationTable(lngCheck);
-    TransformSystem().setCheckCompat(checkCompat);
-  }
-  ~TCheckLanguage() {
-    TransformSystem().setCheckCompat(fCompat);
-    TransformSystem().SetTranslationTable(lngDepend);
-  }
+  TCheckLanguage() { TransformSystem().SetTranslationTable(lngCheck); }
+  ~TCheckLanguage() { TransformSystem().SetTranslationTable(lngDepend); }
   TCheckLanguage(const TCheckLanguage&) = delete;
   TCheckLanguage& operator=(const TCheckLanguage&) = delete;
-
-private:
-  bool fCompat;
 };
 
 }  // namespace
@@ -67,7 +53,7 @@ int TModelCheck::Run(const TModel& model) {
   fErrors.clear();
   fNamesSeen.clear();
   fSymbols = std::make_unique<TSymbolTable>();
-  const TCheckLanguage language(fOptions.CheckCompat);
+  const TCheckLanguage language;
   try {
     CheckModel(model);
   } catch (const EZeltoError& error) {
@@ -119,11 +105,21 @@ void TModelCheck::CheckSymbol(const TModel& model, const TSymTabEntry& entry) {
   if (fNamesSeen.contains(key)) AddError(entry.CompType, entry.Identity, kBlank, QStringLiteral("Duplicate name"));
   fNamesSeen.insert(key);
 
+  if (entry.CompType == tpFamily) CheckFamilySize(entry);
   // Built-in functions, families and the four time names are no model components.
   if (!IsComponentType(entry.CompType) || entry.ListIndex < 0) return;
   const TModelComponent* component = model.Component(entry.CompType, entry.ListIndex);
   if (!component) return;
   CheckComponent(*component, entry.CompType);
+}
+
+void TModelCheck::CheckFamilySize(const TSymTabEntry& family) {
+  // The general-data dialog refuses these sizes too; a model file or an import may still bring them.
+  const std::optional<int> size = ReadFamilySize(family.TransName);
+  if (!size)
+    AddError(tpFamily, family.Identity, family.TransName, QStringLiteral("Family size must be a positive whole number"));
+  else if (*size <= 0)
+    AddError(tpFamily, family.Identity, family.TransName, QStringLiteral("Family size must be positive"));
 }
 
 void TModelCheck::CheckIdentity(const TModelComponent& component, TComponentTypeExtended type) {
@@ -251,9 +247,9 @@ void TModelCheck::CheckIndexDefinitions(const TModelComponent& component, TCompo
       AddError(type, component.Name, source, WithName("Unknown name %1", index->FamilyName));
     } else if (family->CompType != tpFamily) {
       AddError(type, component.Name, source, WithName("Name %1 cannot be used as family name", index->FamilyName));
-    } else {
-      const qint64 size = ToIntegerDef(family->TransName.trimmed(), 0);
-      if (size + index->UpperOffset < index->LowerOffset)
+    } else if (const std::optional<int> size = ReadFamilySize(family->TransName)) {
+      // A size that is no size has its own row at the family.
+      if (qint64(*size) + index->UpperOffset < index->LowerOffset)
         AddError(type, component.Name, source, WithName("Size of family '%1' too small for index", index->FamilyName));
     }
   }

@@ -38,9 +38,6 @@ struct TCheckOptions {
   // The preference "Sort formulas before compile": cycles are reported with it; without it a
   // model with tabulars or special states cannot be compiled.
   bool SortFormulas = true;
-  // Report "-x^y" in the pre-1.3 reading (models loaded from files not yet confirmed for the
-  // sign rule, see TModel::Compat13Checked).
-  bool CheckCompat = false;
 };
 
 class TModelCheck {
@@ -69,6 +66,8 @@ private:
   void CheckComponent(const TModelComponent& component, TComponentTypeExtended type);
   void CheckDependencies(const QStringList& chains);
 
+  // A family's size must be a positive whole number written in decimal digits.
+  void CheckFamilySize(const TSymTabEntry& family);
   void CheckIdentity(const TModelComponent& component, TComponentTypeExtended type);
   void CheckIndexDefinitions(const TModelComponent& component, TComponentTypeExtended type);
   void CheckArguments(const TAuxFunction& function);

@@ -25,11 +25,12 @@ QString Indexed(const char* array, int k) { return QString::fromLatin1(array) + 
 
 // "Check"/"Lookup" + the interpolation suffix; C syntax writes the prefix in lower case.
 QString TabularMethod(const QString& prefix, const QString& interpolation, bool lowerCase) {
-  QString suffix = QStringLiteral("Linear");
-  if (interpolation.compare(QLatin1String("Step Function"), Qt::CaseInsensitive) == 0)
-    suffix = QStringLiteral("Step");
-  else if (interpolation.compare(QLatin1String("Quadratic"), Qt::CaseInsensitive) == 0)
-    suffix = QStringLiteral("Quadr");
+  QString suffix = QStringLiteral("Linear");  // also for an unknown interpolation
+  switch (InterpolationKind(interpolation)) {
+    case 0: suffix = QStringLiteral("Step"); break;
+    case 2: suffix = QStringLiteral("Quadr"); break;
+    default: break;
+  }
   return (lowerCase ? prefix.toLower() : prefix) + suffix;
 }
 

@@ -21,9 +21,11 @@ constexpr int kMaxShownOutputs = 6;
 
 // ---- Writing ----
 
-// A value the reader would lose its enclosing quotes from gets one more pair.
+// A value the reader would change gets one more pair of quotes: one that has enclosing quotes of
+// its own, which the reader removes, or blanks at its ends, which the reader strips (" Third ").
 QString ProtectedValue(const QString& value) {
-  if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) return u'"' + value + u'"';
+  const bool quoted = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"');
+  if (quoted || value.trimmed().size() != value.size()) return u'"' + value + u'"';
   return value;
 }
 

@@ -68,18 +68,18 @@ void TTransformerImpl::TranslateExpr(const QString& formula, TTransLevel level, 
 
 TTransformerImpl& TTransformSystem::Transformer(TTransLang language) {
   auto& transformer = fTransformers[language];
-  if (!transformer) {
-    transformer = std::make_unique<TTransformerImpl>(language);
-    transformer->Parser().setCheckCompat(fCheckCompat);
-  }
+  if (!transformer) transformer = std::make_unique<TTransformerImpl>(language);
   return *transformer;
 }
 
+TTransformerImpl& TTransformSystem::ParsingTransformer() {
+  TTransformerImpl& transformer = Transformer(fCurrLang);
+  transformer.Parser().setCheckCompat(CheckCompat());
+  return transformer;
+}
+
 void TTransformSystem::setCheckCompat(bool check) {
-  fCheckCompat = check;
-  for (auto& transformer : fTransformers) {
-    if (transformer) transformer->Parser().setCheckCompat(check);
-  }
+  fCompatSource = [check] { return check; };
 }
 
 void TTransformSystem::DetermineDependents(const QString& formulaIn, QStringList& dependentList) {
@@ -90,7 +90,7 @@ void TTransformSystem::SyntaxCheckExpr(const QString& formulaIn, TTransLevel lev
                                        TModelInfo* symbols, bool fullyIn, int errorLimitIn,
                                        int& errorCountOut, int& errorPositionOut,
                                        QString& errorMessageOut) {
-  TTransformerImpl& transformer = Transformer(fCurrLang);
+  TTransformerImpl& transformer = ParsingTransformer();
   transformer.setSymbols(symbols);
   transformer.setFully(fullyIn);
   transformer.setErrorLimit(errorLimitIn);
@@ -103,7 +103,7 @@ void TTransformSystem::TranslateExpr(const QString& formulaIn, TTransLevel level
                                      TModelInfo* symbols, int& numberOfFlagsInOut,
                                      QString& translationOut, int& errorCountOut,
                                      int& errorPositionOut, QString& errorMessageOut) {
-  TTransformerImpl& transformer = Transformer(fCurrLang);
+  TTransformerImpl& transformer = ParsingTransformer();
   transformer.setSymbols(symbols);
   transformer.setFully(true);
   transformer.setErrorLimit(1);

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class TModelInfo;
@@ -104,15 +105,21 @@ public:
   TTransLang CurrLang() const { return fCurrLang; }
   void ResetWarnings();
   int GetWarnings();
-  // Whether parses report the pre-1.3 reading of a negated power; the preferences set it.
-  bool CheckCompat() const { return fCheckCompat; }
+  // Whether parses report the pre-1.3 reading of a negated power. Every parse asks the setting
+  // anew, so no caller has to pass it on: setCheckCompat fixes the answer, SetCompatSource makes
+  // it a function's (the kernel points the program's service at the user's preference).
+  bool CheckCompat() const { return fCompatSource ? fCompatSource() : false; }
   void setCheckCompat(bool check);
+  void SetCompatSource(std::function<bool()> source) { fCompatSource = std::move(source); }
 
   TTransformerImpl& Transformer(TTransLang language);
 
 private:
+  // Asks the setting and hands it to the language's parser: the one place a parse learns it.
+  TTransformerImpl& ParsingTransformer();
+
   TTransLang fCurrLang = lngDepend;
-  bool fCheckCompat = false;
+  std::function<bool()> fCompatSource;
   std::array<std::unique_ptr<TTransformerImpl>, 5> fTransformers;
 };
 

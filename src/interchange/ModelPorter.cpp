@@ -285,11 +285,13 @@ void TModelImporterExporter::ReadIndexSpecs(TModelComponent& component) {
   LocalNames.clear();
 }
 
-bool TModelImporterExporter::ReadFormulaMember(const QString& tag, TModelFormulas& formulas) {
+bool TModelImporterExporter::ReadFormulaMember(const QString& tag, TModelFormulas& formulas, bool& flagRead) {
   if (tag == QLatin1String("Conditional")) {
     formulas.setConditional(Syn->ValueToBool(ReadValue(tag)));
+    flagRead = true;
   } else if (tag == QLatin1String("IndexConditional")) {
     formulas.setIndexConditional(Syn->ValueToBool(ReadValue(tag)));
+    flagRead = true;
   } else if (tag == QLatin1String("Formula")) {
     formulas.setConditional(false);
     formulas.setIndexConditional(false);
@@ -297,7 +299,8 @@ bool TModelImporterExporter::ReadFormulaMember(const QString& tag, TModelFormula
     formulas.SetCondition(1, kDefaultCondition);
     formulas.SetFormula(1, ReadValue(tag));
   } else if (tag == QLatin1String("Formulas")) {
-    if (!formulas.Conditional() && !formulas.IndexConditional()) formulas.setConditional(true);
+    // A list without flags is conditional; flags read as "false" keep it unconditional.
+    if (!flagRead) formulas.setConditional(true);
     formulas.setNrOfFormulas(0);
     int count = 0;
     ReadList(*Syn, tag, [&](const QString& elementTag) {
@@ -331,6 +334,7 @@ void TModelImporterExporter::ReadComponentBody(TModelComponent& component, const
   if (tabular) tabular->ColumnNumber = -1;
   if (function) function->NrArguments = -1;
   if (special) special->SpStKind = spHysteresis;
+  bool flagRead = false;  // of the component's one formula block (its formulas or its values)
 
   ReadGroup(*Syn, elementTag, [&](const QString& tag) {
     auto is = [&tag](const char* name) { return tag == QLatin1String(name); };
@@ -340,7 +344,7 @@ void TModelImporterExporter::ReadComponentBody(TModelComponent& component, const
     else if (is("Description")) component.Description = ReadValue(tag);
     else if (!parameter && is("Minimum")) component.Minimum = ReadValue(tag);
     else if (!parameter && is("Maximum")) component.Maximum = ReadValue(tag);
-    else if (formulaComponent && ReadFormulaMember(tag, formulaComponent->FormulaList)) return;
+    else if (formulaComponent && ReadFormulaMember(tag, formulaComponent->FormulaList, flagRead)) return;
     else if (state && is("DefaultInitialValue")) state->InitDefault = ReadValue(tag);
     else if (parameter) {
       if (is("Kind")) {
@@ -359,7 +363,7 @@ void TModelImporterExporter::ReadComponentBody(TModelComponent& component, const
       else if (is("Distribution")) parameter->Distribution = ReadValue(tag);
       else {
         if (!parameter->ValuesList) parameter->ValuesList = std::make_unique<TModelFormulas>();
-        if (!ReadFormulaMember(tag, *parameter->ValuesList)) Syn->ReportWrongTag(tag);
+        if (!ReadFormulaMember(tag, *parameter->ValuesList, flagRead)) Syn->ReportWrongTag(tag);
       }
     } else if (tabular) {
       if (is("Filename") || is("FileName")) tabular->DefaultFile = ReadValue(tag);

@@ -31,8 +31,9 @@ private:
   void ReadFamilies(TModel& myModel);
   void ReadComponents(TModel& myModel);
   void ReadComponentBody(TModelComponent& component, const QString& tag);
-  // True when the member belongs to the formula block and was read into formulas.
-  [[nodiscard]] bool ReadFormulaMember(const QString& tag, TModelFormulas& formulas);
+  // True when the member belongs to the formula block and was read into formulas. flagRead tells,
+  // across the members of one block, whether "Conditional" or "IndexConditional" was read.
+  [[nodiscard]] bool ReadFormulaMember(const QString& tag, TModelFormulas& formulas, bool& flagRead);
   void ReadIndexSpecs(TModelComponent& component);
   QString ReadValue(const QString& tag, bool required = false, bool trim = false);
   int ReadInteger(const QString& tag, const QString& problem);

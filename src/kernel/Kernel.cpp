@@ -7,6 +7,7 @@
 #include "access/PasswordScramble.h"
 #include "experiment/Experiment.h"
 #include "experiment/ExperimentContext.h"
+#include "formula/Transform.h"
 #include "model/Model.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
@@ -37,6 +38,8 @@ TKernel::TKernel()
 {
     // Numbers are read and written with "." whatever the user's locale.
     QLocale::setDefault(QLocale::c());
+    // Every parse of the program follows the sign-rule preference, which this kernel sets per model.
+    TransformSystem().SetCompatSource([] { return Preferences().CheckCompat(); });
     const QString error = LoadIni();
     if (!error.isEmpty()) throw EWorkspaceError(error);
 }

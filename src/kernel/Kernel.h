@@ -23,7 +23,8 @@ class TExperimentContext;
 
 class TKernel {
 public:
-    // Sets "." as the decimal separator of the whole program and loads the settings (LoadIni).
+    // Sets "." as the decimal separator of the whole program, makes the formula service follow the
+    // sign-rule preference and loads the settings (LoadIni).
     // Throws EWorkspaceError with LoadIni's text when the settings cannot be used: the program
     // must not start, and the settings file is left as it is.
     TKernel();

@@ -201,31 +201,5 @@ QStringList TModel::ExtFileList(TComponentTypeSet mode) const {
 }
 
 void TModel::TakeContentsOf(TModel& other) {
-  std::swap(ZeltoVersion, other.ZeltoVersion);
-  std::swap(Password, other.Password);
-  std::swap(SaveDate, other.SaveDate);
-  std::swap(MName, other.MName);
-  std::swap(MVer, other.MVer);
-  std::swap(MDate, other.MDate);
-  std::swap(MTimeUnit, other.MTimeUnit);
-  std::swap(MDesc, other.MDesc);
-  std::swap(MAuthors, other.MAuthors);
-  std::swap(MReferences, other.MReferences);
-  StateVars.Swap(other.StateVars);
-  AuxVars.Swap(other.AuxVars);
-  PseudoConstants.Swap(other.PseudoConstants);
-  Parameters.Swap(other.Parameters);
-  Tabulars.Swap(other.Tabulars);
-  AuxFuncs.Swap(other.AuxFuncs);
-  SpecStates.Swap(other.SpecStates);
-  InternalFuncs.Swap(other.InternalFuncs);
-  std::swap(fArrayFamilies, other.fArrayFamilies);
-  std::swap(UnitList, other.UnitList);
-  std::swap(fUnitKeys, other.fUnitKeys);
-  std::swap(ChangedSinceSave, other.ChangedSinceSave);
-  std::swap(ChangedSinceCheck, other.ChangedSinceCheck);
-  std::swap(CheckOk, other.CheckOk);
-  std::swap(Compat13Checked, other.Compat13Checked);
-  std::swap(fChanged, other.fChanged);
-  std::swap(fBlackBox, other.fBlackBox);
+  std::swap(static_cast<TModelContents&>(*this), static_cast<TModelContents&>(other));
 }

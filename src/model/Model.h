@@ -33,13 +33,10 @@ struct TNameRow {
 QString RenameQuestion(const QString& oldName, const QString& oldLongName, const QString& newName,
                        const QString& newLongName, QString& oldText, QString& newText);
 
-class TModel : public QObject {
-  Q_OBJECT
-
+// Everything a model holds. A load reads into a fresh model and takes the whole of this from it
+// (TModel::TakeContentsOf), so a field added here can never be left behind by a load.
+class TModelContents {
 public:
-  explicit TModel(QObject* parent = nullptr);
-  ~TModel() override;
-
   // General data
   QString ZeltoVersion = QStringLiteral("1.3.4");
   QString Password;  // scrambled form
@@ -67,7 +64,23 @@ public:
   bool ChangedSinceCheck = false;
   bool CheckOk = false;
   bool Compat13Checked = true;  // formulas were checked for the sign rule
-  // The bundle's compiled model library: a save of a changed model deletes it. Empty: none.
+
+protected:
+  std::unique_ptr<TNamedList<TFamilyInfo>> fArrayFamilies;
+  QSet<QString> fUnitKeys;  // UnitList case-folded, rebuilt when the two differ in size
+  bool fChanged = false;
+  bool fBlackBox = false;
+};
+
+class TModel : public QObject, public TModelContents {
+  Q_OBJECT
+
+public:
+  explicit TModel(QObject* parent = nullptr);
+  ~TModel() override;
+
+  // The bundle's compiled model library: a save of a changed model deletes it. Empty: none. It
+  // belongs to the bundle, not to the file's contents, so a load keeps it.
   QString RunTimeLibraryFile;
 
   // Setting Changed to true also emits modelChanged (the "model changed" broadcast).
@@ -124,10 +137,6 @@ signals:
 
 private:
   void ReadRecords(TStorageReader& reader);
+  // Exchanges the whole contents with the other model.
   void TakeContentsOf(TModel& other);
-
-  std::unique_ptr<TNamedList<TFamilyInfo>> fArrayFamilies;
-  QSet<QString> fUnitKeys;  // UnitList case-folded, rebuilt when the two differ in size
-  bool fChanged = false;
-  bool fBlackBox = false;
 };

@@ -5,37 +5,29 @@
 #include "model/Errors.h"
 #include "model/Storage.h"
 
+#include <iterator>
+
 namespace {
 
-constexpr uint16_t kStartItem = 0;
-constexpr uint16_t kEndItem = 65000;
 const QString kCommentSummary(21, QLatin1Char('_'));
 
 QString Underscores(int count) { return QString(count, QLatin1Char('_')); }
 
-// Kind texts for summaries and the checksum: a value outside the enumeration shows as its number
-// rather than failing, so a damaged file cannot make a listing or a check throw.
-QString SpKindTextOrNumber(int kind) {
-  try {
-    return SpKindToText(kind);
-  } catch (const EZeltoError&) {
-    return QString::number(kind);
-  }
-}
+// The kinds of the component groups, in group order.
+constexpr TComponentType kGroupKinds[] = {tpStateVar, tpAuxVar, tpPseudo, tpConPar, tpTabular, tpAuxFunc, tpSpecStat};
+static_assert(std::size(kGroupKinds) == kLastComponentGroup - kFirstComponentGroup + 1);
 
 }  // namespace
 
 int ModelFileGroup(TComponentTypeExtended kind) {
-  switch (kind) {
-    case tpStateVar: return 2;
-    case tpAuxVar: return 3;
-    case tpPseudo: return 4;
-    case tpConPar: return 5;
-    case tpTabular: return 6;
-    case tpAuxFunc: return 7;
-    case tpSpecStat: return 8;
-    default: return 0;
-  }
+  for (size_t i = 0; i < std::size(kGroupKinds); ++i)
+    if (kGroupKinds[i] == kind) return kFirstComponentGroup + int(i);
+  return 0;
+}
+
+TComponentType KindOfModelFileGroup(int group) {
+  if (group < kFirstComponentGroup || group > kLastComponentGroup) return tpNone;
+  return kGroupKinds[group - kFirstComponentGroup];
 }
 
 // ---- TModelComponent ----
@@ -72,7 +64,7 @@ TIndexVariable* TModelComponent::AddIndex(const QString& indexName, const QStrin
 
 void TModelComponent::SaveToStream(TStorageWriter& stream, int groupNr) const {
   const auto group = uint16_t(groupNr);
-  stream.WriteInteger(group, kStartItem, true, 1);
+  stream.WriteInteger(group, kComponentStartItem, true, 1);
   stream.WriteString(group, 1, false, Name);
   stream.WriteString(group, 4, false, UnitStr);
   stream.WriteString(group, 5, false, Description);
@@ -87,13 +79,13 @@ void TModelComponent::SaveToStream(TStorageWriter& stream, int groupNr) const {
 }
 
 void TModelComponent::WriteEnd(TStorageWriter& stream, int groupNr) const {
-  if (groupNr == ModelFileGroup(Kind())) stream.WriteInteger(uint16_t(groupNr), kEndItem, true, 1);
+  if (groupNr == ModelFileGroup(Kind())) stream.WriteInteger(uint16_t(groupNr), kComponentEndItem, true, 1);
 }
 
 bool TModelComponent::LoadFromStream(TStorageReader& stream, int elementNr, uint32_t valueLength) {
   switch (elementNr) {
-    case kStartItem:
-    case kEndItem: stream.Skip(valueLength); return true;
+    case kComponentStartItem:
+    case kComponentEndItem: stream.Skip(valueLength); return true;
     case 1: Name = stream.ReadString(valueLength); return true;
     case 4: UnitStr = stream.ReadString(valueLength); return true;
     case 5: Description = stream.ReadString(valueLength); return true;
@@ -202,13 +194,7 @@ TParameter::TParameter(const TParameter& other)
 
 QString TParameter::SummaryString() const {
   if (ConParKind == cpComment) return kCommentSummary;
-  QString kindText;
-  try {
-    kindText = CPKindToText(ConParKind);
-  } catch (const EZeltoError&) {
-    kindText = QString::number(ConParKind);
-  }
-  QString summary = DefaultValue + QStringLiteral(" (") + kindText + QLatin1Char(')');
+  QString summary = DefaultValue + QStringLiteral(" (") + KindTextOrNumber(CPKindToText, ConParKind) + QLatin1Char(')');
   if (ValuesList) summary = QLatin1Char('{') + kDefaultCondition + QStringLiteral("} ") + summary;
   return summary;
 }
@@ -365,7 +351,7 @@ QStringList TAuxFunction::GetDependents() const {
 // ---- TSpecialState ----
 
 QString TSpecialState::SummaryString() const {
-  const QString kind = SpKindTextOrNumber(SpStKind);
+  const QString kind = KindTextOrNumber(SpKindToText, SpStKind);
   switch (SpStKind) {
     case spHysteresis:
       return kind + QStringLiteral("  Depends On: ") + DependsOn + QStringLiteral("  Initial Value: ") + InitialValue +

@@ -18,8 +18,17 @@
 class TStorageReader;
 class TStorageWriter;
 
-// The model-file group of a kind: 2 state variables .. 8 special states; 0 for other kinds.
+// The model file's component records: the seven kinds have the groups 2 (state variables) to 8
+// (special states), and each component is a run of records in its group, opened by item 0 and
+// closed by item 65000.
+constexpr uint16_t kFirstComponentGroup = 2;
+constexpr uint16_t kLastComponentGroup = 8;
+constexpr uint16_t kComponentStartItem = 0;
+constexpr uint16_t kComponentEndItem = 65000;
+// The model-file group of a kind; 0 for other kinds.
 int ModelFileGroup(TComponentTypeExtended kind);
+// The kind whose components a group holds; tpNone outside kFirstComponentGroup .. kLastComponentGroup.
+TComponentType KindOfModelFileGroup(int group);
 
 class TModelComponent {
 public:

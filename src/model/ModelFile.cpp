@@ -17,17 +17,7 @@
 namespace {
 
 constexpr uint16_t kHeaderGroup = 1;
-constexpr uint16_t kFirstComponentGroup = 2;
-constexpr uint16_t kLastComponentGroup = 8;
-constexpr uint16_t kStartItem = 0;
-constexpr uint16_t kEndItem = 65000;
 const QString kThisVersion = QStringLiteral("1.3.4");
-
-TComponentType KindOfGroup(uint16_t group) {
-  static constexpr TComponentType kKinds[] = {tpStateVar, tpAuxVar, tpPseudo, tpConPar,
-                                              tpTabular,  tpAuxFunc, tpSpecStat};
-  return kKinds[group - kFirstComponentGroup];
-}
 
 }  // namespace
 
@@ -58,7 +48,7 @@ void TModel::SaveModel(const QString& fileName, QString& errorMessage) {
       }
     }
     for (uint16_t group = kFirstComponentGroup; group <= kLastComponentGroup; ++group) {
-      const TComponentType kind = KindOfGroup(group);
+      const TComponentType kind = KindOfModelFileGroup(group);
       for (int i = 0; i < ComponentCount(kind); ++i) Component(kind, i)->SaveToStream(writer, group);
     }
     const QString error = WriteWholeFile(fileName, file.data());
@@ -146,10 +136,10 @@ void TModel::ReadRecords(TStorageReader& reader) {
       }
     } else if (group >= kFirstComponentGroup && group <= kLastComponentGroup) {
       std::unique_ptr<TModelComponent>& component = open[group - kFirstComponentGroup];
-      if (item == kStartItem) {
-        component = NewComponent(KindOfGroup(group));
+      if (item == kComponentStartItem) {
+        component = NewComponent(KindOfModelFileGroup(group));
         component->LoadFromStream(reader, item, length);
-      } else if (item == kEndItem) {
+      } else if (item == kComponentEndItem) {
         if (!component) {
           reader.Skip(length);
           continue;

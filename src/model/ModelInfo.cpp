@@ -1,5 +1,19 @@
-// Index display text, and name resolution through local then global names.
+// Family sizes, index display text, and name resolution through local then global names.
 #include "model/ModelInfo.h"
+
+#include <limits>
+
+std::optional<int> ReadFamilySize(const QString& sizeText) {
+  const QString digits = sizeText.trimmed();
+  if (digits.isEmpty()) return std::nullopt;
+  qint64 size = 0;
+  for (QChar c : digits) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    size = size * 10 + (c.unicode() - u'0');
+    if (size > std::numeric_limits<int>::max()) return std::nullopt;
+  }
+  return int(size);
+}
 
 QString TIndexVariable::DisplayText() const {
   QString text = Identity + QStringLiteral(" : ") + QString::number(LowerOffset) + QStringLiteral(" .. ") + FamilyName;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 
 class TCompInfo {
 public:
@@ -32,6 +33,12 @@ public:
 
   int UpperBound = 0;  // declared only; the size is carried in TransName
 };
+
+// The size a family's size text stands for: decimal digits only, with blanks around them allowed.
+// No sign, prefix, point or exponent ("+3", "$3", "0x3", "3.0", "1e1" are no sizes, even where a
+// number reader would take them), and nothing above the largest int. None for any other text.
+// The one reader of family sizes, so that the check, the dialog rules and the expansion agree.
+std::optional<int> ReadFamilySize(const QString& sizeText);
 
 // One index specification of an array component: the index runs from LowerOffset to the family's
 // size plus UpperOffset.

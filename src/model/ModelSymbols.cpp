@@ -1,7 +1,6 @@
 // The symbol table and the checksum of a model: FillSymbolTable and Checksum of TModel.
 #include "model/Model.h"
 
-#include "model/Errors.h"
 #include "model/HashMaker.h"
 #include "model/ModelIndex.h"
 
@@ -32,16 +31,6 @@ void AddComponents(TSymbolTable& symTab, const List& list, TComponentTypeExtende
 }
 
 QString Bool(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
-
-// A kind text for the hash; a value outside the enumeration hashes as its number.
-template <class Convert>
-QString KindText(Convert convert, int value) {
-  try {
-    return convert(value);
-  } catch (const EZeltoError&) {
-    return QString::number(value);
-  }
-}
 
 void ProcessFormulas(THasher& hasher, const TModelFormulas& formulas) {
   hasher.Process(Bool(formulas.Conditional()));
@@ -126,7 +115,7 @@ int32_t TModel::Checksum() const {
     const TParameter* c = Parameters.Object(i);
     if (c->IsComment()) continue;
     hasher.Process(QStringLiteral("CP"));
-    hasher.Process(KindText(CPKindToText, c->ConParKind));
+    hasher.Process(KindTextOrNumber(CPKindToText, c->ConParKind));
     hasher.Process(c->Name);
     minMax(c);
     switch (c->ConParKind) {
@@ -161,7 +150,7 @@ int32_t TModel::Checksum() const {
     const TSpecialState* c = SpecStates.Object(i);
     if (c->IsComment()) continue;
     hasher.Process(QStringLiteral("Sp"));
-    hasher.Process(KindText(SpKindToText, c->SpStKind));
+    hasher.Process(KindTextOrNumber(SpKindToText, c->SpStKind));
     hasher.Process(c->Name);
     minMax(c);
     for (const QString* text : {&c->DependsOn, &c->Delay, &c->InitialValue, &c->Condition, &c->StepValue, &c->Offset})

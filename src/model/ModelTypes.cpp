@@ -2,9 +2,9 @@
 #include "model/ModelTypes.h"
 
 #include "model/Errors.h"
+#include "util/Utilities.h"
 
 #include <array>
-#include <utility>
 
 namespace {
 
@@ -113,6 +113,15 @@ QString CPKindToText(int value) { return kCPKind.ToText(value); }
 int TextToCPKind(const QString& text) { return kCPKind.ToValue(text); }
 QString SpKindToText(int value) { return kSpKind.ToText(value); }
 int TextToSpKind(const QString& text) { return kSpKind.ToValue(text); }
+
+QString KindTextOrNumber(QString (*toText)(int), int value) {
+  try {
+    return toText(value);
+  } catch (const EZeltoError&) {
+    return QString::number(value);
+  }
+}
+
 QString DriverTypeToText(int value) { return kDriverType.ToText(value); }
 int TextToDriverType(const QString& text) { return kDriverType.ToValue(text); }
 QString OutputTypeToText(int value) { return kOutputType.ToText(value); }
@@ -146,17 +155,6 @@ int DriverTypeOfName(const QString& name) {
   return dtUnknown;
 }
 
-int InterpolationCode(const QString& text) {
-  if (text.compare(QLatin1String("Step Function"), Qt::CaseInsensitive) == 0) return 0;
-  if (text.compare(QLatin1String("Linear"), Qt::CaseInsensitive) == 0) return 1;
-  if (text.compare(QLatin1String("Quadratic"), Qt::CaseInsensitive) == 0) return 2;
-  return kInvalidInterpolation;
-}
+int InterpolationCode(const QString& text) { return InterpolationKind(text); }
 
-QChar DelimiterChar(const QString& text) {
-  static const std::pair<const char*, char> kDelimiters[] = {
-      {"Comma", ','}, {"Space", ' '}, {"Tab", '\t'}, {"Colon", ':'}, {"SemiColon", ';'}};
-  for (const auto& [name, ch] : kDelimiters)
-    if (text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return QChar(ch);
-  return QChar(',');
-}
+QChar DelimiterChar(const QString& text) { return DelimiterChars(text).at(0); }

@@ -71,6 +71,10 @@ enum : int {
 QString SpKindToText(int value);
 int TextToSpKind(const QString& text);
 
+// The text of an enumerated value (toText is CPKindToText, SpKindToText, ...), or the value as a
+// number when it has none: a damaged file must not make a summary, a listing or the checksum throw.
+QString KindTextOrNumber(QString (*toText)(int), int value);
+
 // DriverType: whether an integration method has a fixed or a variable step.
 enum : int { dtUnknown = 0, dtFixed = 1, dtVariable = 2 };
 QString DriverTypeToText(int value);
@@ -101,7 +105,8 @@ int DriverTypeOfName(const QString& name);
 
 // Tabular properties, compared without regard to case. Interpolation: "Step Function" 0,
 // "Linear" 1, "Quadratic" 2, anything else 255. Delimiter: "Comma", "Space", "Tab", "Colon",
-// "SemiColon"; anything else is a comma.
+// "SemiColon"; anything else is a comma. The texts are read by InterpolationKind and
+// DelimiterChars (util/Utilities.h); these give the same in the model's terms.
 constexpr int kInvalidInterpolation = 255;
 int InterpolationCode(const QString& text);
 QChar DelimiterChar(const QString& text);

@@ -20,6 +20,15 @@ public:
   ~TNamedList() { Clear(); }
   TNamedList(const TNamedList&) = delete;
   TNamedList& operator=(const TNamedList&) = delete;
+  // A moved-from list is empty.
+  TNamedList(TNamedList&& other) noexcept : fOwnsObjects(other.fOwnsObjects) { Swap(other); }
+  TNamedList& operator=(TNamedList&& other) noexcept {
+    if (this != &other) {
+      Clear();
+      Swap(other);
+    }
+    return *this;
+  }
 
   bool OwnsObjects() const { return fOwnsObjects; }
   int Count() const { return int(fItems.size()); }

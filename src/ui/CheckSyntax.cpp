@@ -23,7 +23,6 @@ TCheckOptions OptionsFromPreferences()
 {
     TCheckOptions options;
     options.SortFormulas = Preferences().SortFormulas();
-    options.CheckCompat = Preferences().CheckCompat();
     return options;
 }
 
@@ -73,6 +72,7 @@ TfrmCheckSyntax::~TfrmCheckSyntax() = default;
 bool TfrmCheckSyntax::Init(TModel* model, TNavigator navigator, bool closeIfNoError)
 {
     FNavigator = std::move(navigator);
+    FExpandReasons.clear();
     SetBusy(true);
     const bool ok = FSession.Init(model, closeIfNoError);
     SetBusy(false);
@@ -82,7 +82,7 @@ bool TfrmCheckSyntax::Init(TModel* model, TNavigator navigator, bool closeIfNoEr
 
 QString TfrmCheckSyntax::Html() const
 {
-    return FSession.Html();
+    return FExpandReasons.isEmpty() ? FSession.Html() : ExpansionFailureHtml(FExpandReasons);
 }
 
 QString TfrmCheckSyntax::StatusText() const
@@ -93,6 +93,7 @@ QString TfrmCheckSyntax::StatusText() const
 void TfrmCheckSyntax::btnCheckClick()
 {
     if (!FSession.Model()) return;
+    FExpandReasons.clear();
     SetBusy(true);
     FSession.Check();
     SetBusy(false);
@@ -102,16 +103,11 @@ void TfrmCheckSyntax::btnCheckClick()
 void TfrmCheckSyntax::btnExpandClick()
 {
     if (!FSession.Model()) return;
-    const auto expand = [](const TModel& model) -> std::unique_ptr<TModel> {
-        TModelExpander expander(&model);
-        if (!expander.Expand()) return nullptr;
-        return expander.TransferExpansion();
-    };
     const auto save = [this](TModel& expanded) {
         if (FSaveExpanded) FSaveExpanded(expanded);
     };
     SetBusy(true);
-    FSession.ExpandOrSave(expand, save);
+    FSession.ExpandOrSave(ExpansionHook(&FExpandReasons), save);
     SetBusy(false);
     ShowSession();
 }
@@ -161,7 +157,7 @@ void TfrmCheckSyntax::SetBusy(bool busy)
 
 void TfrmCheckSyntax::ShowSession()
 {
-    FBrowser->setHtml(FSession.Html());
+    FBrowser->setHtml(Html());
     FStatus->setText(FSession.StatusText());
     FProgress->setValue(100);
     FExpand->setText(FSession.ExpandCaption());

@@ -6,6 +6,7 @@
 
 #include "check/CheckSession.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -36,6 +37,8 @@ public:
     void SetSaveExpanded(TSaveExpanded save) { FSaveExpanded = std::move(save); }
 
     const TCheckSession& Session() const { return FSession; }
+    QPushButton* ExpandButton() const { return FExpand; }
+    // What the table shows: the check's rows, or the reasons of a failed expansion.
     QString Html() const;
     QString StatusText() const;
 
@@ -60,6 +63,7 @@ private:
     TCheckSession FSession;
     TNavigator FNavigator;
     TSaveExpanded FSaveExpanded;
+    QStringList FExpandReasons;  // why the last Expand failed; empty after a success or a check
     QTextBrowser* FBrowser;
     QLabel* FStatus;
     QProgressBar* FProgress;

@@ -6,6 +6,7 @@
 #include "ui/ChildWindowSupport.h"
 #include "ui/Compile.h"
 #include "ui/DefineModel.h"
+#include "ui/ExpansionSave.h"
 #include "workspace/HelpProvider.h"
 #include "kernel/Kernel.h"
 #include "workspace/Preferences.h"
@@ -60,6 +61,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), FMdiArea(new QMdiArea
         return save ? QFileDialog::getSaveFileName(this, QStringLiteral("Save model as"), start, filter)
                     : QFileDialog::getOpenFileName(this, QStringLiteral("Open model"), start, filter);
     };
+
+    FExpansionSave = std::make_unique<TDesktopExpansionSave>(this, [this] { UpdateCommands(); });
 
     CreateMenus();
     RestoreGeometry();
@@ -344,7 +347,7 @@ bool TfrmMain::CheckModel()
         const int height = qMin(380, area.height());
         child->setGeometry(0, area.height() - height, area.width(), height);
         connect(window, &TfrmCheckSyntax::captionChanged, child, &QWidget::setWindowTitle);
-        window->SetSaveExpanded([this](TModel& expanded) { SaveExpandedModel(expanded); });
+        window->SetSaveExpanded(ExpansionSaveHook(*FExpansionSave));
     }
     FMdiArea->setActiveSubWindow(FindChild(tagCheck));
     const auto navigator = [this](const QString& name) {
@@ -389,25 +392,6 @@ bool TfrmMain::CompileModel()
     const bool ok = dialog.exec() == QDialog::Accepted;
     UpdateCommands();
     return ok;
-}
-
-void TfrmMain::SaveExpandedModel(TModel& expanded)
-{
-    QString name = FFileChooser(true, RootContainer().UserDir() + expanded.MName + QStringLiteral("_expanded.zmd"));
-    QDir::setCurrent(RootContainer().UserDir());
-    if (name.isEmpty()) return;
-    name = ExpandFileName(name);
-    if (!name.endsWith(QLatin1String(".zmd"), Qt::CaseInsensitive)) name += QStringLiteral(".zmd");
-    if (QFileInfo::exists(name) || QFileInfo::exists(ChangeFileExt(name, QStringLiteral(".mdl")))) {
-        const auto answer =
-            FQuestion(QStringLiteral("One or both model files (ZMD and/or MDL) already exist\r\nOverwrite?"),
-                      QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
-    }
-    QString error;
-    expanded.SaveModel(ChangeFileExt(name, QStringLiteral(".mdl")), error);
-    if (error.isEmpty()) error = RootContainer().WriteZMD(name, {}, nullptr);
-    if (!error.isEmpty()) ShowError(error);
 }
 
 void TfrmMain::RestoreGeometry()

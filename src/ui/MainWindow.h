@@ -17,6 +17,7 @@ class QMdiSubWindow;
 class QMenu;
 class QLabel;
 class QToolBar;
+class TDesktopExpansionSave;
 class TKernel;
 class TfrmCheckSyntax;
 class TfrmDefineExp;
@@ -76,6 +77,8 @@ public:
     const TActions& Actions() const { return FActions; }
     void SetQuestion(TQuestion question) { FQuestion = std::move(question); }
     void SetFileChooser(TFileChooser chooser) { FFileChooser = std::move(chooser); }
+    // How the check window saves an expanded model (its save dialog can be replaced for tests).
+    TDesktopExpansionSave& ExpansionSave() const { return *FExpansionSave; }
 
     // The command line without the program name: a bundle to open, and "--customize" as the last
     // argument. True when a bundle was opened.
@@ -207,13 +210,13 @@ private:
     void CloseModelWindows();
     bool ModelIsEditable() const;
     bool ModelHasUnsavedChanges() const;
-    void SaveExpandedModel(class TModel& expanded);
 
     std::unique_ptr<TKernel> FKern;
     QMdiArea* FMdiArea;
     TActions FActions;
     TQuestion FQuestion;
     TFileChooser FFileChooser;
+    std::unique_ptr<TDesktopExpansionSave> FExpansionSave;
     bool FCustomizable = false;
     QToolBar* FSpeedButtons = nullptr;
     QLabel* FStatusText = nullptr;

@@ -447,6 +447,26 @@ TEST(ArrayExpansion, CheckSessionExpandsThroughItsHook) {
   EXPECT_EQ(session.Errors()[0].Message, "Cyclical dependency of components");
 }
 
+TEST(ArrayExpansion, BlankOptionalTextsCountAsEmpty) {
+  // The check takes an initial value of blanks as none; the expansion must not stumble over it.
+  auto model = NewModel();
+  AddFamily(*model, "n", "2");
+  AddAux(*model, "v", "time * i")->AddIndex("i", "n", 1);
+  TSpecialState* h = AddSpecial(*model, "h", spHysteresis);
+  h->AddIndex("i", "n", 1);
+  h->DependsOn = "v[i]";
+  h->Offset = "1";
+  h->InitialValue = "   ";
+  ASSERT_TRUE(CheckRows(*model).isEmpty());
+  QStringList messages;
+  const auto expanded = Expanded(*model, &messages);
+  ASSERT_TRUE(expanded) << messages.join("; ").toStdString();
+  ASSERT_EQ(Names(*expanded, tpSpecStat), QStringList({"h_1", "h_2"}));
+  EXPECT_EQ(expanded->SpecStates.Object(1)->InitialValue, "");
+  EXPECT_EQ(expanded->SpecStates.Object(1)->DependsOn, "v_2");
+  EXPECT_TRUE(CheckRows(*expanded).isEmpty());
+}
+
 TEST(ArrayExpansion, BadArrayModelsFailClearlyAndStayUnchanged) {
   struct Case {
     const char* what;

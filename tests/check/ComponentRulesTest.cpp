@@ -3,6 +3,7 @@
 #include "CheckFixture.h"
 
 #include "check/ComponentRules.h"
+#include "formula/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,16 @@ TEST(ComponentRules, ProblemTextsAndRowOfAGridProblem) {
   EXPECT_EQ(ProblemBoxText(problem), problem.Message + "\nDo you want to correct it?");
   EXPECT_EQ(ProblemBoxText({"Identity blank", true}), "Identity blank\nCorrect it first");
   EXPECT_EQ(AverageDeprecatedWarning(), "\"Average\" deprecated; see help for alternative");
+}
+
+TEST(ComponentRules, FormulaChecksFollowTheSignRuleSetting) {
+  auto model = NewModel();
+  const auto a = Aux("a", "-time^2");
+  EXPECT_TRUE(ValidateComponent(*model, *a, "").IsOk());
+  TransformSystem().setCheckCompat(true);
+  const TRuleProblem problem = ValidateComponent(*model, *a, "");
+  TransformSystem().setCheckCompat(false);
+  EXPECT_EQ(problem.Message, "Formula: Compatibility problem: -x^y means -(x^y) now; has been (-x)^y");
 }
 
 TEST(ComponentRules, CopyNameCountsUpTrailingDigits) {

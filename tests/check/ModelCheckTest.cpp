@@ -295,17 +295,18 @@ TEST(ModelCheck, CommentsAreSkipped) {
   EXPECT_TRUE(CheckRows(*model).isEmpty());
 }
 
-TEST(ModelCheck, SignRuleCompatibilityIsReportedOnRequestAndTheServiceIsRestored) {
+TEST(ModelCheck, SignRuleCompatibilityFollowsTheFormulaServiceAndTheLanguageIsRestored) {
   auto model = NewModel();
   AddAux(*model, "a", "-time^2");
   TransformSystem().SetTranslationTable(lngJava);
   TransformSystem().setCheckCompat(false);
   EXPECT_TRUE(CheckRows(*model).isEmpty());
-  const Rows rows = CheckRows(*model, {.CheckCompat = true});
+  TransformSystem().setCheckCompat(true);
+  const Rows rows = CheckRows(*model);
+  TransformSystem().setCheckCompat(false);
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0].Message, "Compatibility problem: -x^y means -(x^y) now; has been (-x)^y");
   EXPECT_EQ(TransformSystem().CurrLang(), lngDepend);
-  EXPECT_FALSE(TransformSystem().CheckCompat());
 }
 
 TEST(ModelCheck, OutcomeFlags) {

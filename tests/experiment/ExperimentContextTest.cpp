@@ -222,6 +222,33 @@ TEST_F(ExperimentContextTest, RoundTripKeepsEveryField) {
   EXPECT_EQ(ReadFile(Path("again.meta_exp")), ReadFile(Path("m.meta_exp")));
 }
 
+TEST_F(ExperimentContextTest, BlanksAtTheEndsOfDisplayNamesAndDescriptionsAreKept) {
+  const struct {
+    const char* displayName;
+    const char* description;
+  } cases[] = {{" Third ", " first line "}, {"Third  ", "\"quoted\" "}, {"  ", "line one\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.displayName);
+    TExperimentContext original;
+    original.Init(*model);
+    original.FindComponent("x2")->DisplayName = c.displayName;
+    original.FindComponent("x2")->Description = c.description;
+    QString message = "not run";
+    original.Save(Path("m.meta_exp"), message);
+    ASSERT_EQ(message, "");
+
+    TExperimentContext copy;
+    copy.Load(Path("m.meta_exp"), message);
+    ASSERT_EQ(message, "");
+    EXPECT_EQ(copy.FindComponent("x2")->DisplayName, c.displayName);
+    EXPECT_EQ(copy.FindComponent("x2")->Description, QString(c.description).replace("\r\n", " "));
+    // The same file laid over a context of the model (a custom_exp) gives the same texts.
+    const auto overlaid = Overlay(ReadFile(Path("m.meta_exp")), message);
+    ASSERT_EQ(message, "");
+    EXPECT_EQ(overlaid->FindComponent("x2")->DisplayName, c.displayName);
+  }
+}
+
 TEST_F(ExperimentContextTest, SaveIsWholeOrNothing) {
   TExperimentContext context;
   context.Init(*model);

@@ -85,6 +85,28 @@ TEST(TransformSystem, CompatibilitySettingReachesEveryParser) {
   EXPECT_EQ(system.GetWarnings(), 0);
 }
 
+TEST(TransformSystem, EveryParseAsksTheCompatibilitySource) {
+  TTransformSystem system;
+  bool preference = false;
+  system.SetCompatSource([&preference] { return preference; });
+  int count = 0, position = 0, flags = 0;
+  QString message, translation;
+  system.SetTranslationTable(lngCheck);
+  system.SyntaxCheckExpr(QStringLiteral("-x^2"), lvlFormula, nullptr, false, 1, count, position, message);
+  EXPECT_EQ(count, 0);
+  preference = true;  // the setting changes; nobody tells the service
+  EXPECT_TRUE(system.CheckCompat());
+  system.SyntaxCheckExpr(QStringLiteral("-x^2"), lvlFormula, nullptr, false, 1, count, position, message);
+  EXPECT_EQ(count, 1);
+  system.SetTranslationTable(lngDepend);
+  system.TranslateExpr(QStringLiteral("-2^2"), lvlFormula, nullptr, flags, translation, count, position, message);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(message, QStringLiteral("Compatibility problem: -x^y means -(x^y) now; has been (-x)^y"));
+  preference = false;
+  system.TranslateExpr(QStringLiteral("-2^2"), lvlFormula, nullptr, flags, translation, count, position, message);
+  EXPECT_EQ(count, 0);
+}
+
 TEST(TransformSystem, OneProcessWideInstance) {
   EXPECT_EQ(&TransformSystem(), &TransformSystem());
   QStringList list;

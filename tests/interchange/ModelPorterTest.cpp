@@ -252,6 +252,48 @@ TEST_F(ModelPorter, FormulasListWithoutFlagsIsConditional) {
   EXPECT_EQ(p.ValuesList->GetFormula(1), "3");
 }
 
+TEST_F(ModelPorter, FormulasListAfterFlagsReadAsFalseStaysUnconditional) {
+  const struct {
+    QList<QPair<QByteArray, QByteArray>> flags;
+    bool conditional, indexConditional;
+  } cases[] = {
+      {{{"Conditional", "false"}}, false, false},
+      {{{"IndexConditional", "false"}}, false, false},
+      {{{"Conditional", "false"}, {"IndexConditional", "false"}}, false, false},
+      {{{"Conditional", "false"}, {"IndexConditional", "true"}}, false, true},
+      {{{"Conditional", "true"}, {"IndexConditional", "false"}}, true, false},
+  };
+  for (const bool xml : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(((xml ? "XML " : "JSON ") + c.flags.first().first + " " + c.flags.first().second).toStdString());
+      // The same block for an auxiliary variable's formulas and a parameter's values.
+      QByteArray block;
+      for (const auto& [tag, value] : c.flags)
+        block += xml ? "<" + tag + ">" + value + "</" + tag + ">" : "\"" + tag + "\" : \"" + value + "\", ";
+      block += xml ? "<Formulas><FormulaPair><Condition>i=1</Condition><Formula>3</Formula></FormulaPair>"
+                     "<FormulaPair><Condition>&lt;default&gt;</Condition><Formula>4</Formula></FormulaPair></Formulas>"
+                   : "\"Formulas\" : [{\"FormulaPair\" : {\"Condition\" : \"i=1\", \"Formula\" : \"3\"}},"
+                     "{\"FormulaPair\" : {\"Condition\" : \"<default>\", \"Formula\" : \"4\"}}]";
+      const QByteArray document =
+          xml ? "<ZeltoModel><ModelName>m</ModelName><ModelComponents>"
+                "<AuxiliaryVariable><Name>a</Name>" + block + "</AuxiliaryVariable>"
+                "<ConstantOrParameter><Name>p</Name>" + block + "</ConstantOrParameter>"
+                "</ModelComponents></ZeltoModel>"
+              : JsonModel("{\"AuxiliaryVariable\" : {\"Name\" : \"a\", " + block + "}},\n"
+                          "{\"ConstantOrParameter\" : {\"Name\" : \"p\", " + block + "}}");
+      TModel model;
+      ASSERT_EQ(ImportText(xml, document, model), "");
+      ASSERT_NE(model.Parameters.Object(0)->ValuesList, nullptr);
+      for (const TModelFormulas* list : {&model.AuxVars.Object(0)->FormulaList, model.Parameters.Object(0)->ValuesList.get()}) {
+        EXPECT_EQ(list->Conditional(), c.conditional);
+        EXPECT_EQ(list->IndexConditional(), c.indexConditional);
+        EXPECT_EQ(list->NrOfFormulas(), 2);
+        EXPECT_EQ(list->GetFormula(2), "4");
+      }
+    }
+  }
+}
+
 TEST_F(ModelPorter, ErrorsOfTheModelDocument) {
   struct Case {
     QByteArray Document;

@@ -4,7 +4,9 @@
 
 #include "experiment/Experiment.h"
 #include "experiment/ExperimentContext.h"
+#include "formula/Transform.h"
 #include "model/Model.h"
+#include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
 #include "util/Utilities.h"
 
@@ -110,6 +112,24 @@ TEST_F(Kernel, MissingBundleLeavesNoModel)
     EXPECT_EQ(error, QStringLiteral("Could not find file ") + missing);
     EXPECT_EQ(FKernel.Model(), nullptr);
     EXPECT_TRUE(FKernel.ModelAsIfNew());
+}
+
+TEST_F(Kernel, TheFormulaServiceFollowsTheSignRulePreferenceOfTheModel)
+{
+    // A model file not confirmed for the sign rule (no item 48) turns the check on for every parse.
+    QString error;
+    FKernel.LoadZMD(Bundle(), error);
+    ASSERT_EQ(error, QString());
+    EXPECT_FALSE(TransformSystem().CheckCompat());
+    FKernel.Model()->Compat13Checked = false;
+    FKernel.Model()->SaveModel(File(QStringLiteral(".mdl")), error);
+    ASSERT_EQ(error, QString());
+    FKernel.LoadZMD(Bundle(), error);
+    ASSERT_EQ(error, QString());
+    EXPECT_TRUE(Preferences().CheckCompat());
+    EXPECT_TRUE(TransformSystem().CheckCompat());
+    FKernel.CreateModel();
+    EXPECT_FALSE(TransformSystem().CheckCompat());
 }
 
 TEST_F(Kernel, CorruptModelFileLeavesNoModelInUse)

@@ -5,6 +5,7 @@
 #include "ui/CheckSyntax.h"
 #include "ui/DefModComp.h"
 #include "ui/DefineModel.h"
+#include "ui/ExpansionSave.h"
 #include "kernel/Kernel.h"
 #include "workspace/RootContainer.h"
 
@@ -13,9 +14,12 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -202,6 +206,70 @@ TEST_F(MainWindow, CheckShowsTheErrorRowsAndLinksToTheComponent)
     EXPECT_EQ(edited, QStringLiteral("N"));
     EXPECT_EQ(FWindow.ModelWindow()->Tabs()->currentIndex(), 0);
     EXPECT_EQ(FWindow.ModelWindow()->Grid(tpStateVar)->currentRow(), 0);
+}
+
+TEST_F(MainWindow, CheckWindowSavesTheExpansionOfAnArrayExampleAsANewBundle)
+{
+    TExampleBundle patches(QStringLiteral("Patches"));
+    TBoxRecorder boxes;
+    const QString target = patches.Folder() + QStringLiteral("flat/PatchesFlat");
+    QStringList dialog;
+    FWindow.ExpansionSave().SetSaveDialog(
+        [&](const QString& title, const QString& extension, const QString& filter, const QString& start) {
+            dialog = {title, extension, filter, start};
+            return target;
+        });
+    FWindow.show();
+    ASSERT_TRUE(FWindow.OpenModel(patches.Bundle()));
+    ASSERT_TRUE(FWindow.CheckModel());
+    TfrmCheckSyntax* check = FWindow.CheckWindow();
+    QPushButton* button = check->ExpandButton();
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("&Expand"));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(FWindow.FindChild(TfrmMain::tagCheck)->windowTitle(), QStringLiteral("Expansion Check: Error list"));
+    EXPECT_EQ(check->StatusText(), QStringLiteral(" No errors found"));
+    ASSERT_EQ(button->text(), QStringLiteral("&Save..."));
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    EXPECT_EQ(dialog, QStringList({QStringLiteral("Save Expanded Model"), QStringLiteral("zmd"),
+                                   QStringLiteral("Zelto Model Definition|*.zmd|All files|*.*"), patches.Folder()}));
+    EXPECT_EQ(boxes.Texts,
+              QStringList({QStringLiteral("Expanded model has successfully been saved\r\nOpen it for running the model")}));
+    const QString bundle = target + QStringLiteral(".zmd");
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral(".mdl")));
+    EXPECT_EQ(RootContainer().ModelHistory(0), bundle);
+    EXPECT_TRUE(FWindow.Actions().HistMod[0]->text().endsWith(bundle)) << FWindow.Actions().HistMod[0]->text().toStdString();
+    EXPECT_EQ(Model().MName, QStringLiteral("Logistic growth in patches")) << "the array model stays open";
+
+    // The new bundle opens as a plain model that keeps the array model's help page.
+    ASSERT_TRUE(FWindow.OpenModel(bundle));
+    EXPECT_FALSE(Model().UsesArrays());
+    EXPECT_EQ(Model().MName, QStringLiteral("Logistic growth in patches (expanded)"));
+    EXPECT_EQ(RootContainer().ModelHelpFilename(), patches.Folder() + QStringLiteral("Patches.html"));
+}
+
+TEST_F(MainWindow, AFailedExpansionShowsItsReasons)
+{
+    TExampleBundle patches(QStringLiteral("Patches"));
+    FWindow.show();
+    ASSERT_TRUE(FWindow.OpenModel(patches.Bundle()));
+    Model().ArrayFamilies()->Object(0)->TransName = QStringLiteral("200000");  // checks, but too many elements
+    ASSERT_TRUE(FWindow.CheckModel());
+    TfrmCheckSyntax* check = FWindow.CheckWindow();
+    QTest::mouseClick(check->ExpandButton(), Qt::LeftButton);
+    EXPECT_EQ(check->StatusText(), QStringLiteral(" Could not expand model"));
+    EXPECT_EQ(check->Session().ExpandedModel(), nullptr);
+    const QString html = check->Html();
+    EXPECT_TRUE(html.contains(QStringLiteral("The expanded model would have more than 100000 components; the largest "
+                                             "array is N[i] with more than 100000 elements")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("Expansion"))) << html.toStdString();
+
+    // Checking again shows the check's table again.
+    check->btnCheckClick();
+    EXPECT_FALSE(check->Html().contains(QStringLiteral("100000")));
 }
 
 }  // namespace

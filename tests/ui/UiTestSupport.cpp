@@ -35,13 +35,13 @@ private:
 
 }  // namespace
 
-TExampleBundle::TExampleBundle()
+TExampleBundle::TExampleBundle(const QString& example) : FExample(example)
 {
     EXPECT_TRUE(FTemp.isValid());
     FDir = QDir(FTemp.path()).canonicalPath() + u'/';
-    const QString example = QStringLiteral(ZELTO_BUILD_DIR "/share/zelto/Example Models/Logistic/");
-    for (const QString& name : {QStringLiteral("Logistic.zmd"), QStringLiteral("Logistic.mdl")})
-        EXPECT_TRUE(QFile::copy(example + name, FDir + name)) << name.toStdString();
+    const QString folder = QStringLiteral(ZELTO_BUILD_DIR "/share/zelto/Example Models/") + example + u'/';
+    for (const QString& name : {example + QStringLiteral(".zmd"), example + QStringLiteral(".mdl")})
+        EXPECT_TRUE(QFile::copy(folder + name, FDir + name)) << name.toStdString();
 }
 
 TModalWatcher::TModalWatcher() : FTimer(new QTimer(this))

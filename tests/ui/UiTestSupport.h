@@ -14,16 +14,17 @@
 
 class QTimer;
 
-// The example model "Logistic" copied into a fresh temporary folder.
+// A shipped example model ("Logistic" unless named) copied into a fresh temporary folder.
 class TExampleBundle {
 public:
-    TExampleBundle();
-    QString Bundle() const { return FDir + QStringLiteral("Logistic.zmd"); }
+    explicit TExampleBundle(const QString& example = QStringLiteral("Logistic"));
+    QString Bundle() const { return FDir + FExample + QStringLiteral(".zmd"); }
     QString Folder() const { return FDir; }
 
 private:
     QTemporaryDir FTemp;
     QString FDir;
+    QString FExample;
 };
 
 // While it lives, every modal box that opens is closed at once and its text remembered.
