@@ -218,6 +218,11 @@ QWidget* TfrmDefineExp::BuildListPage(TListPage& list, const QString& alsoText, 
         change->setObjectName(QStringLiteral("btnChangeSource"));
         layout->addWidget(Row({change}));
         connect(change, &QPushButton::clicked, this, &TfrmDefineExp::ChangeTabularSource);
+        auto* enter = new QAction(list.Grid);
+        enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+        enter->setShortcutContext(Qt::WidgetShortcut);
+        connect(enter, &QAction::triggered, this, &TfrmDefineExp::ChangeTabularSource);
+        list.Grid->addAction(enter);
         connect(list.Grid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
             if (column == 3) ChangeTabularSource();
         });

@@ -255,14 +255,16 @@ TEST_F(ExperimentDialogs, RelatedTabularsMoveOnlyTheTickedOnesAndTheRunReadsTheN
     EXPECT_DOUBLE_EQ(kept.first(), 0.2) << "inflow.csv starts at 0.2";
     for (int row = 0; row < kept.size(); ++row) EXPECT_DOUBLE_EQ(moved[row], 2 * kept[row]) << "row " << row;
 
-    // Cancel in the related-tabulars dialog leaves the others where they are.
+    // Enter in the grid changes the source too; a tabular alone on its old file asks nothing more.
     tabulars->setCurrentCell(RowOf(tabulars, 0, QStringLiteral("inflow3")), 0);
     FScript.Then([&](QWidget* dialog) {
         Retype(Field(dialog, QStringLiteral("edtFilename")), river.NewFile());
         ClickOk(dialog);
     });
-    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnChangeSource")), Qt::LeftButton);
-    EXPECT_TRUE(FScript.StepsDone()) << "a tabular alone on its file asks nothing more";
+    QApplication::setActiveWindow(&FWindow);
+    tabulars->setFocus();
+    QTest::keyClick(tabulars, Qt::Key_Return);
+    EXPECT_TRUE(FScript.StepsDone());
     EXPECT_EQ(Experiment().ExpTabulars.Find(QStringLiteral("inflow3"))->Filename, river.NewFile());
 }
 
