@@ -378,6 +378,13 @@ void TExperiment::RecordChanged() {
   Changed = true;
 }
 
+QList<TExpTabular*> TExperiment::TabularsReading(const QString& filename) const {
+  QList<TExpTabular*> tabulars;
+  for (int i = 0; i < ExpTabulars.Count(); ++i)
+    if (ExpTabulars[i]->Filename == filename) tabulars << ExpTabulars[i];
+  return tabulars;
+}
+
 const QStringList* TExperiment::GetCategoryList(const QString& name) const { return ExpCategories.Find(name); }
 
 bool TExperiment::SimShowGraphTable(const QString& name) const {

@@ -10,6 +10,7 @@
 #include "model/NamedList.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -192,6 +193,9 @@ public:
   bool DataOrDefChanged() const { return Changed || ExperimentData->Changed; }
   // Every edit of the definition calls this: stored rows are discarded (and the main window told).
   void RecordChanged();
+
+  // The tabulars whose data file name is exactly filename, in ExpTabulars order.
+  QList<TExpTabular*> TabularsReading(const QString& filename) const;
 
   // Members of the category with this display name; nullptr when there is none.
   const QStringList* GetCategoryList(const QString& name) const;

@@ -1,6 +1,8 @@
 // Splitting a line into fields with a small state machine (see LineSplitter.h).
 #include "host/LineSplitter.h"
 
+#include <QStringDecoder>
+
 TLineSplitter::TLineSplitter(const QString& line, const QString& delimiters, bool treatAsOne)
     : fLine(line), fDelimiters(delimiters), fMultiple(treatAsOne) {
   Split();
@@ -106,4 +108,19 @@ void TLineSplitter::Split() {
   } else {
     AddField(field);  // also an unclosed quoted field
   }
+}
+
+QString DecodeDataLine(QByteArray raw) {
+  if (raw.endsWith('\n')) raw.chop(1);
+  if (raw.endsWith('\r')) raw.chop(1);
+  bool ascii = true;
+  for (const char c : raw)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii) return QString::fromLatin1(raw);
+  QStringDecoder utf8(QStringConverter::Utf8);
+  const QString text = utf8.decode(raw);
+  return utf8.hasError() ? QString::fromLatin1(raw) : text;
 }

@@ -3,6 +3,7 @@
 // every reader treats quotes, runs of delimiters, blanks and empty fields the same way.
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -51,3 +52,7 @@ private:
   bool fUseQuote = false;
   QStringList fWords;
 };
+
+// A line of a data file without its line end (a line feed, optionally after a carriage return).
+// Plain ASCII and valid UTF-8 are read as such; any other byte sequence is 8-bit Latin-1 text.
+QString DecodeDataLine(QByteArray raw);

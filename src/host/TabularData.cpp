@@ -5,7 +5,6 @@
 #include "util/Utilities.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -14,23 +13,6 @@
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// A line of a data file without its line end (a line feed, optionally after a carriage return).
-// Plain ASCII and valid UTF-8 are read as such; any other byte sequence is 8-bit Latin-1 text.
-QString DecodeLine(QByteArray raw) {
-  if (raw.endsWith('\n')) raw.chop(1);
-  if (raw.endsWith('\r')) raw.chop(1);
-  bool ascii = true;
-  for (const char c : raw)
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  if (ascii) return QString::fromLatin1(raw);
-  QStringDecoder utf8(QStringConverter::Utf8);
-  const QString text = utf8.decode(raw);
-  return utf8.hasError() ? QString::fromLatin1(raw) : text;
-}
 
 bool SameGroup(const TTabularColumn& a, const TTabularColumn& b) {
   return a.Filename() == b.Filename() && a.Delimiters() == b.Delimiters() &&
@@ -215,7 +197,7 @@ QString TTabularList::ReadGroup(const std::vector<TTabularColumn*>& group) {
     while (!file.atEnd()) {
       const QByteArray raw = file.readLine();
       if (file.error() != QFileDevice::NoError) return fail(QStringLiteral("Error loading file: ") + filename);
-      splitter.setLine(DecodeLine(raw));
+      splitter.setLine(DecodeDataLine(raw));
       if (splitter.Count() == 0) continue;
 
       const QString indexText = splitter.GetWord(0);

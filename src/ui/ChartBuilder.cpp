@@ -10,6 +10,7 @@
 #include <QSvgGenerator>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,6 +53,22 @@ QString ChartLabel(const QString& name, const QString& unit) {
   return unit.isEmpty() ? name : name + QStringLiteral(" [") + unit + u']';
 }
 
+void SetChartTitle(QCustomPlot& plot, const QString& title) {
+  QCPLayoutGrid* layout = plot.plotLayout();
+  auto* current = layout->rowCount() > 0 ? qobject_cast<QCPTextElement*>(layout->element(0, 0)) : nullptr;
+  if (title.isEmpty()) {
+    if (current) {
+      layout->remove(current);
+      layout->simplify();
+    }
+  } else if (current) {
+    current->setText(title);
+  } else {
+    layout->insertRow(0);
+    layout->addElement(0, 0, new QCPTextElement(&plot, title, QFont(QString(), 12, QFont::Bold)));
+  }
+}
+
 void BuildChart(QCustomPlot& plot, const TChartContent& chart) {
   plot.clearGraphs();
   plot.clearPlottables();
@@ -66,10 +83,7 @@ void BuildChart(QCustomPlot& plot, const TChartContent& chart) {
   plot.yAxis = rect->axis(QCPAxis::atLeft);
   plot.xAxis2 = rect->axis(QCPAxis::atTop);
   plot.yAxis2 = rect->axis(QCPAxis::atRight);
-  if (!chart.Title.isEmpty()) {
-    plot.plotLayout()->insertRow(0);
-    plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, chart.Title, QFont(QString(), 12, QFont::Bold)));
-  }
+  SetChartTitle(plot, chart.Title);
 
   bool anyRight = false;
   for (int i = 0; i < chart.Series.size(); ++i) {
@@ -77,18 +91,27 @@ void BuildChart(QCustomPlot& plot, const TChartContent& chart) {
     anyRight = anyRight || s.RightAxis;
     QCPGraph* graph = plot.addGraph(plot.xAxis, s.RightAxis ? plot.yAxis2 : plot.yAxis);
     graph->setName(ChartLabel(s.Name, s.Unit));
-    graph->setPen(QPen(kColours[i % int(std::size(kColours))], 1.6));
-    graph->setData(s.X, s.Y, true);
+    const QColor colour = kColours[i % int(std::size(kColours))];
+    graph->setPen(QPen(colour, 1.6));
+    if (s.Points) {
+      graph->setLineStyle(QCPGraph::lsNone);
+      graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, 5));
+    }
+    graph->setData(s.X, s.Y, std::is_sorted(s.X.begin(), s.X.end()));
   }
   plot.xAxis->setLabel(ChartLabel(chart.XName, chart.XUnit));
   plot.yAxis->setLabel(AxisTitle(chart, false));
   plot.yAxis2->setVisible(anyRight);
   plot.yAxis2->setLabel(AxisTitle(chart, true));
-  plot.legend->setVisible(!chart.Series.isEmpty());
+  plot.legend->setVisible(chart.ShowLegend && !chart.Series.isEmpty());
   plot.legend->setBrush(QColor(255, 255, 255, 220));
   plot.rescaleAxes();
-  // A little room above and below, so that lines do not run along the frame.
-  for (QCPAxis* axis : {plot.yAxis, plot.yAxis2}) {
+  // A little room above and below, so that lines do not run along the frame; points get room at
+  // the sides as well, so that the first and the last are seen whole.
+  const bool points = std::any_of(chart.Series.cbegin(), chart.Series.cend(), [](const TChartSeries& s) { return s.Points; });
+  QList<QCPAxis*> padded{plot.yAxis, plot.yAxis2};
+  if (points) padded << plot.xAxis;
+  for (QCPAxis* axis : padded) {
     const QCPRange range = axis->range();
     const double margin = range.size() > 0 ? range.size() * 0.03 : std::max(1.0, std::abs(range.lower) * 0.1);
     axis->setRange(range.lower - margin, range.upper + margin);

@@ -19,6 +19,7 @@ struct TChartSeries {
   QVector<double> X;
   QVector<double> Y;
   bool RightAxis = false;  // drawn against the right value axis
+  bool Points = false;     // drawn as markers only, without a line
 };
 
 struct TChartContent {
@@ -26,6 +27,7 @@ struct TChartContent {
   QString XName;  // "time"
   QString XUnit;
   QVector<TChartSeries> Series;
+  bool ShowLegend = true;
 };
 
 // "name [unit]", or the name alone when there is no unit.
@@ -33,8 +35,11 @@ QString ChartLabel(const QString& name, const QString& unit);
 
 // Clears the plot and draws the chart: one line graph per series in a distinct colour, the
 // horizontal axis titled with XName and XUnit, each value axis titled with the units of its
-// series, a legend, and the ranges fitted to the data.
+// series, a legend (unless ShowLegend is off), and the ranges fitted to the data.
 void BuildChart(QCustomPlot& plot, const TChartContent& chart);
+
+// Puts the title above the chart, or takes it away when empty.
+void SetChartTitle(QCustomPlot& plot, const QString& title);
 
 // The series of the named outputs over time from the experiment's stored rows; runLabel, when
 // given, is added to each name (" (runLabel)") so that runs can share a chart. Names the

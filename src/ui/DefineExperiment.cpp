@@ -4,10 +4,12 @@
 #include "experiment/Experiment.h"
 #include "model/ModelTypes.h"
 #include "ui/ChildWindowSupport.h"
+#include "ui/RelatedTabulars.h"
 #include "ui/TabularSource.h"
 #include "util/Utilities.h"
 #include "workspace/RootContainer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -128,11 +130,17 @@ TfrmDefineExp::TfrmDefineExp(QWidget* parent) : QWidget(parent), FPages(new QTab
     FPages->addTab(BuildRunOptionsPage(), QStringLiteral("Run options"));
     FPages->addTab(BuildOutputPage(), QStringLiteral("Output"));
 
-    // Saving (Ctrl+Shift+S) and help (F1) are the main window's commands for this window.
+    // Saving (Ctrl+Shift+S) and help (F1) are the main window's commands for this window; printing
+    // is asked here, where Ctrl+P means the experiment (in a graph or table it prints the picture).
     SetHelpPage(this, QStringLiteral("ExperimentDefinition.html"));
-    FSourceChooser = [this](QString& file, int& column, QString& delimiters, bool& multiple) {
+    auto* print = new QAction(QStringLiteral("&Print experiment..."), this);
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(print, &QAction::triggered, this, [this] { emit command(cmdPrintExperiment); });
+    addAction(print);
+    FSourceChooser = [this](const QString& name, QString& file, int& column, QString& delimiters, bool& multiple) {
         TfrmViewTable dialog(this);
-        dialog.setWindowTitle(QStringLiteral("Define source for tabular"));
+        dialog.setWindowTitle(QStringLiteral("Define source for tabular ") + name);
         dialog.SetData(file, column, multiple, delimiters);
         if (dialog.exec() != QDialog::Accepted) return false;
         dialog.GetData(file, column, multiple, delimiters);
@@ -210,6 +218,11 @@ QWidget* TfrmDefineExp::BuildListPage(TListPage& list, const QString& alsoText, 
         change->setObjectName(QStringLiteral("btnChangeSource"));
         layout->addWidget(Row({change}));
         connect(change, &QPushButton::clicked, this, &TfrmDefineExp::ChangeTabularSource);
+        auto* enter = new QAction(list.Grid);
+        enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+        enter->setShortcutContext(Qt::WidgetShortcut);
+        connect(enter, &QAction::triggered, this, &TfrmDefineExp::ChangeTabularSource);
+        list.Grid->addAction(enter);
         connect(list.Grid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
             if (column == 3) ChangeTabularSource();
         });
@@ -653,8 +666,17 @@ void TfrmDefineExp::ChangeTabularSource()
     QString file = tabular->Filename, delimiters = tabular->Delimiters;
     int column = tabular->ColumnNumber;
     bool multiple = tabular->TreatMultipleAsOne;
-    if (!FSourceChooser(file, column, delimiters, multiple)) return;
+    if (!FSourceChooser(tabular->Name, file, column, delimiters, multiple)) return;
     const QString oldFile = tabular->Filename;
+    if (file != oldFile) {
+        // Tabulars that read the same file may move with this one.
+        const QList<TExpTabular*> related = FExperiment->TabularsReading(oldFile);
+        if (related.size() > 1) {
+            TdlgRelTabs dialog(this);
+            dialog.Init(tabular->Name, oldFile, related, file);
+            dialog.exec();
+        }
+    }
     if (file != oldFile || column != tabular->ColumnNumber || delimiters != tabular->Delimiters ||
         multiple != tabular->TreatMultipleAsOne)
         FExperiment->RecordChanged();

@@ -48,8 +48,9 @@ public:
     QRadioButton* FixedStepButton() const { return rbFixed; }
     QRadioButton* VariableStepButton() const { return rbVariable; }
     QComboBox* MethodList() const { return cbMethod; }
-    // Chooses the source of a tabular; returns false when cancelled. Replaceable for tests.
-    using TSourceChooser = std::function<bool(QString& file, int& column, QString& delimiters, bool& multiple)>;
+    // Chooses the source of the named tabular; returns false when cancelled. Replaceable for tests.
+    using TSourceChooser =
+        std::function<bool(const QString& name, QString& file, int& column, QString& delimiters, bool& multiple)>;
     void SetSourceChooser(TSourceChooser chooser) { FSourceChooser = std::move(chooser); }
 
 signals:

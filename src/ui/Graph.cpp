@@ -4,6 +4,7 @@
 #include "experiment/Experiment.h"
 #include "ui/ChartBuilder.h"
 #include "ui/ChildWindowSupport.h"
+#include "ui/GraphLayoutDialog.h"
 #include "util/Utilities.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
@@ -89,13 +90,45 @@ TfrmGraph::TfrmGraph(QWidget* parent) : TfrmOutputView(parent), chtGraph(new QCu
     connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setPixmap(chtGraph->toPixmap()); });
     auto* save = new QAction(QStringLiteral("&Save as..."), this);
     connect(save, &QAction::triggered, this, &TfrmGraph::Save);
-    BuildContextMenu({copy, save});
+    auto* layoutGraph = new QAction(QStringLiteral("&Layout graph..."), this);
+    connect(layoutGraph, &QAction::triggered, this, &TfrmGraph::LayoutGraph);
+    connect(chtGraph, &QCustomPlot::mouseDoubleClick, this, [this] { LayoutGraph(); });
+    BuildContextMenu({layoutGraph, copy, save});
 }
 
 void TfrmGraph::Draw()
 {
     BuildSeries();
     FillSeries();
+    ApplyGraphLayout(FLayout, *chtGraph);
+    chtGraph->replot();
+}
+
+void TfrmGraph::LayoutGraph()
+{
+    if (!FVariables) return;
+    QList<TdlgLayoutGraph::TCurve> curves;
+    bool rightAxis = false;
+    for (int i = 0; i < chtGraph->graphCount(); ++i) {
+        const QCPGraph* curve = chtGraph->graph(i);
+        const bool points = curve->lineStyle() == QCPGraph::lsNone;
+        curves << TdlgLayoutGraph::TCurve{curve->name(), points ? curve->scatterStyle().pen().color() : curve->pen().color(),
+                                          curve->visible()};
+        rightAxis = rightAxis || curve->valueAxis() == chtGraph->yAxis2;
+    }
+    TSelectedVars& vars = *FVariables;
+    TdlgLayoutGraph dialog(this);
+    dialog.Init(FLayout, FDefaultTitles, {&vars.XAxis(), &vars.Y1Axis(), &vars.Y2Axis()}, curves, rightAxis);
+    if (dialog.exec() != QDialog::Accepted) return;
+    FLayout = dialog.Layout();
+    if (!IsFrozen()) {
+        Draw();
+        return;
+    }
+    // A frozen graph keeps its curves; only their dress and the axes change.
+    ApplyAxes();
+    ApplyGraphLayout(FLayout, *chtGraph);
+    chtGraph->replot();
 }
 
 void TfrmGraph::BuildSeries()
@@ -116,7 +149,10 @@ void TfrmGraph::BuildSeries()
         if (vars.GetColumnMeasured(c)) {
             series->setLineStyle(QCPGraph::lsNone);
             series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, colour, 6));
-            if (!overTime) series->removeFromLegend();
+            if (!overTime) {
+                series->removeFromLegend();
+                series->setProperty(kCurveNotInLegend, true);
+            }
         } else {
             QPen pen(colour, 2);
             if (vars.GetColumnName(c).startsWith(u'*')) pen.setStyle(Qt::DashLine);  // the compared experiment
@@ -128,6 +164,7 @@ void TfrmGraph::BuildSeries()
     chtGraph->yAxis->setLabel(leftLabels.join(QStringLiteral(", ")));
     chtGraph->yAxis2->setLabel(rightLabels.join(QStringLiteral(", ")));
     chtGraph->yAxis2->setVisible(!rightLabels.isEmpty());
+    FDefaultTitles = {chtGraph->xAxis->label(), chtGraph->yAxis->label(), chtGraph->yAxis2->label()};
 }
 
 void TfrmGraph::FillSeries()
@@ -165,10 +202,15 @@ void TfrmGraph::FillSeries()
             series->data()->set(points, true);
         }
     }
+    ApplyAxes();
+}
+
+void TfrmGraph::ApplyAxes()
+{
+    TSelectedVars& vars = *FVariables;
     ApplyAxis(vars.XAxis(), chtGraph->xAxis);
     ApplyAxis(vars.Y1Axis(), chtGraph->yAxis);
     ApplyAxis(vars.Y2Axis(), chtGraph->yAxis2);
-    chtGraph->replot();
 }
 
 QString TfrmGraph::SaveChart(const QString& fileName)

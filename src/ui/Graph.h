@@ -3,7 +3,10 @@
 // measured data as points. The picture can be printed, copied and saved as PNG, SVG or PDF.
 #pragma once
 
+#include "ui/GraphLayout.h"
 #include "ui/OutputWindow.h"
+
+#include <array>
 
 class QCPGraph;
 class QCustomPlot;
@@ -21,6 +24,9 @@ public:
     void Save() override;
     // Writes the chart by the file's extension (.png, .svg, .pdf); returns the error text.
     [[nodiscard]] QString SaveChart(const QString& fileName);
+    // "&Layout graph...": the layout dialog; its choice is laid over the chart from now on.
+    void LayoutGraph();
+    const TGraphLayout& Layout() const { return FLayout; }
 
 protected:
     void Draw() override;
@@ -28,6 +34,10 @@ protected:
 private:
     void BuildSeries();
     void FillSeries();
+    // The selection's axes onto the chart's axes.
+    void ApplyAxes();
 
     QCustomPlot* chtGraph;
+    TGraphLayout FLayout;
+    std::array<QString, TGraphLayout::kAxes> FDefaultTitles;  // the axis titles made from the outputs
 };

@@ -54,6 +54,7 @@ public:
         QAction* ModelListing = nullptr;
         QAction* ModelSearch = nullptr;
         QAction* ExpListing = nullptr;
+        QAction* ExpPrint = nullptr;
         QAction* ExpInputSearch = nullptr;
         QAction* ExpOutputSearch = nullptr;
         QAction* ImportExperiment = nullptr;
@@ -190,6 +191,8 @@ private:
     void CreateReportCommands(QMenu* modelMenu, QMenu* experimentMenu);
     void UpdateReportCommands();
     void ShowListing(bool ofExperiment);
+    // The print dialog over the experiment's listing.
+    void PrintExperiment();
     void ShowSearch(int mode);
     void ShowInDefinitionWindow(const QString& section, const QString& name);
     void CreateAccessCommands(QMenu* fileMenu, QMenu* modelMenu);

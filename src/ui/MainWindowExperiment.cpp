@@ -215,7 +215,7 @@ void TfrmMain::ExperimentCommand(int code)
     case cmdCloseExperiment: CloseExperiment(); break;
     case cmdAddGraph: AddGraph(); break;
     case cmdAddTable: AddTable(); break;
-    case cmdPrintExperiment: break;  // experiment listings are printed from the listing window
+    case cmdPrintExperiment: PrintExperiment(); break;
     default: Broadcast(code);
     }
 }

@@ -1,13 +1,16 @@
 // The main window's reports: the listing and search windows of the model and of the experiment,
-// and showing a component they point at in its definition window. Part of TfrmMain (MainWindow.h).
+// printing the experiment's listing, and showing a component they point at in its definition
+// window. Part of TfrmMain (MainWindow.h).
 #include "ui/MainWindow.h"
 
 #include "experiment/Experiment.h"
 #include "kernel/Kernel.h"
 #include "model/Model.h"
+#include "ui/ChildWindowSupport.h"
 #include "ui/DefineExperiment.h"
 #include "ui/DefineModel.h"
 #include "ui/Listing.h"
+#include "ui/PrintDialog.h"
 #include "ui/SearchWindow.h"
 #include "workspace/RootContainer.h"
 
@@ -40,12 +43,14 @@ void TfrmMain::CreateReportCommands(QMenu* modelMenu, QMenu* experimentMenu)
     // Before the experiment history, after the experiment commands.
     QAction* history = FExpActions.HistExp[0];
     FActions.ExpListing = new QAction(QStringLiteral("&Listing"), this);
+    FActions.ExpPrint = new QAction(QStringLiteral("&Print experiment..."), this);
     FActions.ExpInputSearch = new QAction(QStringLiteral("Search &inputs..."), this);
     FActions.ExpOutputSearch = new QAction(QStringLiteral("Search o&utputs..."), this);
-    for (QAction* action : {FActions.ExpListing, FActions.ExpInputSearch, FActions.ExpOutputSearch})
+    for (QAction* action : {FActions.ExpListing, FActions.ExpPrint, FActions.ExpInputSearch, FActions.ExpOutputSearch})
         experimentMenu->insertAction(history, action);
     experimentMenu->insertSeparator(history);
     connect(FActions.ExpListing, &QAction::triggered, this, [this] { ShowListing(true); });
+    connect(FActions.ExpPrint, &QAction::triggered, this, [this] { PrintExperiment(); });
     connect(FActions.ExpInputSearch, &QAction::triggered, this, [this] { ShowSearch(TfrmSearch::ExpInputSearch); });
     connect(FActions.ExpOutputSearch, &QAction::triggered, this, [this] { ShowSearch(TfrmSearch::ExpOutputSearch); });
 }
@@ -58,6 +63,7 @@ void TfrmMain::UpdateReportCommands()
     FActions.ModelListing->setEnabled(model);
     FActions.ModelSearch->setEnabled(model);
     FActions.ExpListing->setEnabled(experiment);
+    FActions.ExpPrint->setEnabled(experiment);
     FActions.ExpInputSearch->setEnabled(experiment);
     FActions.ExpOutputSearch->setEnabled(experiment);
 }
@@ -96,6 +102,16 @@ void TfrmMain::ShowListing(bool ofExperiment)
     else window->InitModel(model, FKern->Rights(), navigator);
     child->setWindowTitle(window->windowTitle());
     FMdiArea->setActiveSubWindow(child);
+}
+
+void TfrmMain::PrintExperiment()
+{
+    const TExperiment* experiment = FKern->Experiment();
+    if (!experiment) return;
+    Broadcast(cmdCommitEdits);  // the field being edited belongs in the listing
+    TdlgPrint dialog(this);
+    dialog.InitExperiment(experiment);
+    dialog.exec();
 }
 
 void TfrmMain::ShowSearch(int mode)

@@ -36,6 +36,8 @@ public:
     // Top, bottom, left and right margins in millimetres.
     QSpinBox* Margin(int side) const { return FMargins[side]; }
     QString PrinterName() const;
+    // The printer OK prints on; a test points it at a PDF file.
+    QPrinter* Printer() const { return FPrinter.get(); }
 
     // What OK does: prints or writes the file. False when nothing was written (cancelled or failed).
     [[nodiscard]] bool Execute();

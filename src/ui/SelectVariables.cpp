@@ -111,24 +111,10 @@ TfrmSelecVars::TfrmSelecVars(QWidget* parent)
     auto* options = new QGridLayout(grpGraphOptions);
     const char* axisNames[3] = {"&X-axis", "Y&1-axis", "Y&2-axis"};
     for (int i = 0; i < 3; ++i) {
-        TAxisControls& axis = FAxes[i];
-        axis.Logarithmic = new QCheckBox(QStringLiteral(" Logarithmic"));
-        axis.Scale = new QComboBox;
-        axis.Scale->addItems({QStringLiteral("automatic"), QStringLiteral("fixed"), QStringLiteral("manual")});
-        axis.Min = new QLineEdit;
-        axis.Max = new QLineEdit;
-        axis.MinLabel = new QLabel(QStringLiteral("Min:"));
-        axis.MaxLabel = new QLabel(QStringLiteral("Max:"));
         auto* name = new QLabel(QString::fromLatin1(axisNames[i]));
-        name->setBuddy(axis.Scale);
+        name->setBuddy(FAxes[i].Scale);
         options->addWidget(name, i, 0);
-        options->addWidget(axis.Logarithmic, i, 1);
-        options->addWidget(axis.Scale, i, 2);
-        options->addWidget(axis.MinLabel, i, 3);
-        options->addWidget(axis.Min, i, 4);
-        options->addWidget(axis.MaxLabel, i, 5);
-        options->addWidget(axis.Max, i, 6);
-        connect(axis.Scale, &QComboBox::currentIndexChanged, this, [this, i] { ShowScaleFields(FAxes[i]); });
+        FAxes[i].AddToGrid(options, i, 1);
     }
     grpGraphOptions->hide();
 
@@ -247,22 +233,8 @@ void TfrmSelecVars::Init(TExperiment* TheExperiment, TSelectedVars* TheVariables
     btnGraphOptions->setVisible(GraphMode);
     if (GraphMode) {
         TAxis* axes[3] = {&SelectionData->XAxis(), &SelectionData->Y1Axis(), &SelectionData->Y2Axis()};
-        for (int i = 0; i < 3; ++i) {
-            FAxes[i].Logarithmic->setChecked(axes[i]->Logarithmic());
-            FAxes[i].Scale->setCurrentIndex(axes[i]->TypeOfScale());
-            FAxes[i].Min->setText(QString::number(axes[i]->ScaleMinimum(), 'g', 15));
-            FAxes[i].Max->setText(QString::number(axes[i]->ScaleMaximum(), 'g', 15));
-            ShowScaleFields(FAxes[i]);
-        }
+        for (int i = 0; i < 3; ++i) FAxes[i].Show(*axes[i]);
     }
-}
-
-void TfrmSelecVars::ShowScaleFields(TAxisControls& axis)
-{
-    const bool manual = axis.Scale->currentIndex() == TAxis::kManual;
-    for (QWidget* widget : {static_cast<QWidget*>(axis.Min), static_cast<QWidget*>(axis.Max),
-                            static_cast<QWidget*>(axis.MinLabel), static_cast<QWidget*>(axis.MaxLabel)})
-        widget->setVisible(manual);
 }
 
 void TfrmSelecVars::FillAvailable()
@@ -348,14 +320,7 @@ void TfrmSelecVars::ApplySelection()
 {
     if (GraphMode) {
         TAxis* axes[3] = {&SelectionData->XAxis(), &SelectionData->Y1Axis(), &SelectionData->Y2Axis()};
-        for (int i = 0; i < 3; ++i) {
-            TAxis& axis = *axes[i];
-            axis.setLogarithmic(FAxes[i].Logarithmic->isChecked());
-            axis.setTypeOfScale(uint8_t(FAxes[i].Scale->currentIndex()));
-            const double min = IsValidFloat(FAxes[i].Min->text()) ? ToFloat(FAxes[i].Min->text()) : axis.ScaleMinimum();
-            const double max = IsValidFloat(FAxes[i].Max->text()) ? ToFloat(FAxes[i].Max->text()) : axis.ScaleMaximum();
-            axis.SetScaleMinMax(min, max);
-        }
+        for (int i = 0; i < 3; ++i) FAxes[i].Apply(*axes[i]);
     }
     SelectionData->setIndepVar(CurrIndepVar);
     SelectionData->SetDepVars(FSelected);

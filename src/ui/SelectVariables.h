@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/GraphTableData.h"
+#include "ui/AxisScaleControls.h"
 
 #include <QDialog>
 
@@ -36,21 +37,12 @@ public:
     void accept() override;
 
 private:
-    struct TAxisControls {
-        QCheckBox* Logarithmic;
-        QComboBox* Scale;
-        QLineEdit* Min;
-        QLineEdit* Max;
-        QLabel* MinLabel;
-        QLabel* MaxLabel;
-    };
     void FillAvailable();
     void Filter();
     void AddSelected(const QString& name, bool unique);
     void ShowSelected();
     void ChangeIndepVar();
     void ApplySelection();
-    void ShowScaleFields(TAxisControls& axis);
 
     TExperiment* FExperiment = nullptr;
     TSelectedVars* SelectionData = nullptr;
@@ -73,5 +65,5 @@ private:
     QLabel* lblDescription;
     QPushButton* btnGraphOptions;
     QGroupBox* grpGraphOptions;
-    TAxisControls FAxes[3];
+    TAxisScaleControls FAxes[3];
 };

@@ -1,26 +1,65 @@
 // The tabular source dialog and its preview.
 #include "ui/TabularSource.h"
 
-#include "host/LineSplitter.h"
+#include "ui/ChartBuilder.h"
 #include "ui/ChildWindowSupport.h"
 #include "util/Utilities.h"
 #include "workspace/RootContainer.h"
 
+#include <qcustomplot.h>
+
+#include <QAbstractTableModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+
+// The file's lines as a table: a row per line, a column per word. A model over the read lines
+// keeps large files cheap to show.
+class TPreviewLinesModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void SetLines(const QList<QStringList>& lines, int columns)
+    {
+        beginResetModel();
+        FLines = lines;
+        FColumns = columns;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(FLines.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : FColumns; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        return FLines.at(index.row()).value(index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole) return {};
+        // Columns are named by the number the dialog asks for, rows by their line in the file.
+        return orientation == Qt::Horizontal ? QStringLiteral("Column %1").arg(section + 1) : QString::number(section + 1);
+    }
+
+private:
+    QList<QStringList> FLines;
+    int FColumns = 0;
+};
 
 TfrmViewTable::TfrmViewTable(QWidget* parent)
     : QDialog(parent),
@@ -28,43 +67,116 @@ TfrmViewTable::TfrmViewTable(QWidget* parent)
       cbDelimiters(new QComboBox),
       chkMultiple(new QCheckBox(QStringLiteral("Treat multiple as &one"))),
       edtColumn(new QSpinBox),
-      grdText(new QTableWidget)
+      rbLine(new QRadioButton(QStringLiteral("Li&ne"))),
+      rbPoints(new QRadioButton(QStringLiteral("&Points"))),
+      rbGraph(new QRadioButton(QStringLiteral("&Graph"))),
+      rbText(new QRadioButton(QStringLiteral("&Text"))),
+      chkAutoUpdate(new QCheckBox(QStringLiteral("Update view &automatically"))),
+      btnUpdate(new QPushButton(QStringLiteral("&Update view"))),
+      FView(new QStackedWidget),
+      chtColumn(new QCustomPlot),
+      grdText(new QTableView),
+      FLines(new TPreviewLinesModel(this))
 {
     setWindowTitle(QStringLiteral("View table data"));
-    resize(720, 520);
     edtFilename->setObjectName(QStringLiteral("edtFilename"));
+    cbDelimiters->setObjectName(QStringLiteral("cbDelimiters"));
+    chkMultiple->setObjectName(QStringLiteral("chkMultiple"));
+    edtColumn->setObjectName(QStringLiteral("edtColumn"));
+    rbLine->setObjectName(QStringLiteral("rbLine"));
+    rbPoints->setObjectName(QStringLiteral("rbPoints"));
+    rbGraph->setObjectName(QStringLiteral("rbGraph"));
+    rbText->setObjectName(QStringLiteral("rbText"));
+    chkAutoUpdate->setObjectName(QStringLiteral("chkAutoUpdate"));
+    btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
     cbDelimiters->addItems({QStringLiteral("Comma"), QStringLiteral("Space"), QStringLiteral("Tab"),
                             QStringLiteral("Colon"), QStringLiteral("Semicolon")});
     edtColumn->setRange(2, 65535);
     edtColumn->setValue(2);
+    rbPoints->setChecked(true);
+    rbGraph->setChecked(true);
+    chkAutoUpdate->setChecked(true);
+    btnUpdate->setEnabled(false);
+
+    auto* source = new QGroupBox(QStringLiteral(" Source "));
     auto* browse = new QPushButton(QStringLiteral("&Browse..."));
     auto* file = new QHBoxLayout;
     file->addWidget(edtFilename, 1);
     file->addWidget(browse);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Filename:"), file);
+    auto* form = new QFormLayout(source);
+    auto* fileLabel = new QLabel(QStringLiteral("&Filename:"));
+    fileLabel->setBuddy(edtFilename);
+    form->addRow(fileLabel, file);
     form->addRow(QStringLiteral("De&limiters:"), cbDelimiters);
     form->addRow(QString(), chkMultiple);
     form->addRow(QStringLiteral("&Column number of data:"), edtColumn);
-    grdText->verticalHeader()->hide();
+
+    auto* graphKind = new QGroupBox(QStringLiteral("Graph"));
+    auto* graphLayout = new QVBoxLayout(graphKind);
+    graphLayout->addWidget(rbLine);
+    graphLayout->addWidget(rbPoints);
+    QSizePolicy keepPlace = graphKind->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);  // the view choice stays where it is
+    graphKind->setSizePolicy(keepPlace);
+    auto* viewKind = new QGroupBox(QStringLiteral("View"));
+    auto* viewLayout = new QVBoxLayout(viewKind);
+    viewLayout->addWidget(rbGraph);
+    viewLayout->addWidget(rbText);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(graphKind);
+    choices->addWidget(viewKind);
+    auto* view = new QVBoxLayout;
+    view->addLayout(choices);
+    view->addWidget(chkAutoUpdate);
+    view->addWidget(btnUpdate, 0, Qt::AlignLeft);
+    view->addStretch(1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(source, 1);
+    top->addLayout(view);
+
+    chtColumn->setMinimumHeight(260);
+    grdText->setModel(FLines);
     grdText->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdText->setSelectionBehavior(QAbstractItemView::SelectColumns);
+    grdText->verticalHeader()->setDefaultSectionSize(grdText->fontMetrics().height() + 6);
+    FView->addWidget(chtColumn);
+    FView->addWidget(grdText);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(grdText, 1);
+    layout->addLayout(top);
+    layout->addWidget(FView, 1);
     layout->addWidget(buttons);
+    resize(860, 640);
+    setMinimumSize(640, 480);
+
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { ShowHelpPage(this, QStringLiteral("ViewTable.html")); });
     connect(browse, &QPushButton::clicked, this, &TfrmViewTable::Browse);
-    connect(edtFilename, &QLineEdit::editingFinished, this, &TfrmViewTable::UpdateView);
-    connect(cbDelimiters, &QComboBox::currentIndexChanged, this, &TfrmViewTable::UpdateView);
-    connect(chkMultiple, &QCheckBox::toggled, this, &TfrmViewTable::UpdateView);
-    connect(edtColumn, &QSpinBox::valueChanged, this, &TfrmViewTable::UpdateView);
-    connect(grdText, &QTableWidget::cellClicked, this, [this](int, int column) {
-        if (!Processing) edtColumn->setValue(std::max(2, column + 1));
+    connect(edtFilename, &QLineEdit::textChanged, this, &TfrmViewTable::SourceChanged);
+    connect(cbDelimiters, &QComboBox::currentIndexChanged, this, &TfrmViewTable::SourceChanged);
+    connect(chkMultiple, &QCheckBox::toggled, this, &TfrmViewTable::SourceChanged);
+    connect(edtColumn, &QSpinBox::valueChanged, this, &TfrmViewTable::SourceChanged);
+    connect(rbLine, &QRadioButton::toggled, this, [this] {
+        if (!Processing) DrawChart();
+    });
+    connect(rbGraph, &QRadioButton::toggled, this, &TfrmViewTable::ShowViewChoice);
+    connect(chkAutoUpdate, &QCheckBox::toggled, this, [this](bool on) {
+        btnUpdate->setEnabled(!on);
+        if (on) AutomaticUpdate();
+    });
+    connect(btnUpdate, &QPushButton::clicked, this, [this] {
+        if (QFileInfo(ExpandFileName(TrimBlanks(edtFilename->text()))).isFile()) UpdateView();
+        else ErrorBox(this, QStringLiteral("File not found"));
+    });
+    connect(grdText, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (!Processing) edtColumn->setValue(index.column() + 1);
     });
     AddHelpShortcut(this, QStringLiteral("ViewTable.html"));
+    ShowViewChoice();
+    DrawChart();
 }
 
 void TfrmViewTable::SetData(const QString& Filename, int ColumnNumber, bool TreatMultipleAsOne,
@@ -77,7 +189,8 @@ void TfrmViewTable::SetData(const QString& Filename, int ColumnNumber, bool Trea
     chkMultiple->setChecked(TreatMultipleAsOne);
     edtFilename->setText(TrimBlanks(Filename));
     Processing = false;
-    UpdateView();
+    AutomaticUpdate();
+    if (FPreview.MaxWords > kMaxAutoColumns || FPreview.Lines.size() > kMaxAutoLines) chkAutoUpdate->setChecked(false);
 }
 
 void TfrmViewTable::GetData(QString& Filename, int& ColumnNumber, bool& TreatMultipleAsOne, QString& Delimiters) const
@@ -97,32 +210,66 @@ void TfrmViewTable::Browse()
     QDir::setCurrent(start);
     if (file.isEmpty()) return;
     edtFilename->setText(RelativePath(QFileInfo(file).absoluteFilePath(), start));
-    UpdateView();
+}
+
+void TfrmViewTable::SourceChanged()
+{
+    if (Processing) return;
+    if (chkAutoUpdate->isChecked()) AutomaticUpdate();
+    else btnUpdate->setEnabled(true);
+}
+
+void TfrmViewTable::AutomaticUpdate()
+{
+    if (Processing || !chkAutoUpdate->isChecked()) return;
+    if (QFileInfo(ExpandFileName(TrimBlanks(edtFilename->text()))).isFile()) {
+        UpdateView();
+        return;
+    }
+    // A name that is no file (a folder on the way while it is typed) shows nothing rather than
+    // another file's data.
+    FPreview = TTablePreview();
+    FLines->SetLines({}, 0);
+    DrawChart();
 }
 
 void TfrmViewTable::UpdateView()
 {
-    if (Processing) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     Processing = true;
-    grdText->clear();
-    grdText->setRowCount(0);
-    grdText->setColumnCount(0);
-    QFile file(ExpandFileName(edtFilename->text()));
-    if (!edtFilename->text().isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QString delimiters = DelimiterChars(cbDelimiters->currentText());
-        int line = 0;
-        while (!file.atEnd() && line < kPreviewLines) {
-            TLineSplitter splitter(QString::fromLocal8Bit(file.readLine()).trimmed(), delimiters,
-                                   chkMultiple->isChecked());
-            splitter.setUseQuote(true);
-            if (splitter.Count() > grdText->columnCount()) grdText->setColumnCount(splitter.Count());
-            grdText->insertRow(line);
-            for (int c = 0; c < splitter.Count(); ++c)
-                grdText->setItem(line, c, new QTableWidgetItem(splitter.GetWord(c)));
-            ++line;
-        }
-        const int column = edtColumn->value() - 1;
-        if (column < grdText->columnCount()) grdText->selectColumn(column);
-    }
+    const int column = edtColumn->value();
+    FPreview = ReadTablePreview(ExpandFileName(TrimBlanks(edtFilename->text())), DelimiterChars(cbDelimiters->currentText()),
+                                chkMultiple->isChecked(), column);
+    FLines->SetLines(FPreview.Lines, FPreview.MaxWords);
+    if (column <= FPreview.MaxWords) grdText->selectColumn(column - 1);
+    DrawChart();
+    QApplication::restoreOverrideCursor();
     Processing = false;
+    btnUpdate->setEnabled(false);
+    if (!FPreview.Error.isEmpty()) ErrorBox(this, FPreview.Error);
+}
+
+void TfrmViewTable::DrawChart()
+{
+    TChartContent content;
+    content.Title = QStringLiteral("Column data");
+    content.XName = FPreview.XTitle;
+    content.ShowLegend = false;
+    if (!FPreview.X.isEmpty()) {
+        TChartSeries series;
+        series.Name = FPreview.YTitle;
+        series.X = FPreview.X;
+        series.Y = FPreview.Y;
+        series.Points = !rbLine->isChecked();
+        content.Series << series;
+    }
+    BuildChart(*chtColumn, content);
+    chtColumn->replot();
+}
+
+void TfrmViewTable::ShowViewChoice()
+{
+    const bool graph = rbGraph->isChecked();
+    FView->setCurrentWidget(graph ? static_cast<QWidget*>(chtColumn) : grdText);
+    rbLine->parentWidget()->setVisible(graph);
 }

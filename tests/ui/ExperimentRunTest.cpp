@@ -2,7 +2,7 @@
 // opened, an experiment created and edited, run to the end, run again with a pause, compared in one
 // graph, exported, saved, closed and reopened with its results; a run that fails in model code
 // names the component and leaves the program usable. The example's model library is compiled once
-// with g++ for all tests of this file. With ZELTO_SCREENSHOT_DIR set, each window is saved there.
+// with g++ for all tests of this file.
 #include "ui/MainWindow.h"
 
 #include "experiment/Experiment.h"
@@ -65,14 +65,6 @@ TExampleBundle& CompiledExample()
         return bundle;
     }();
     return *example;
-}
-
-void Screenshot(QWidget* window, const QString& name)
-{
-    const QByteArray folder = qgetenv("ZELTO_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QApplication::processEvents();
-    window->grab().save(QString::fromLocal8Bit(folder) + u'/' + name + QStringLiteral(".png"));
 }
 
 class ExperimentRun : public ::testing::Test {

@@ -166,7 +166,7 @@ TEST(Manual, EveryPageTheProgramOpensIsInstalled)
           "PseudoConstDef.html", "ConstParDef.html", "TabularDef.html", "AuxFuncDef.html", "SpecialStateDef.html",
           "ArrayDimensions.html", "ModelGeneral.html", "Comment.html", "TransferComponent.html", "Preferences.html",
           "StartZelto.html", "ExamplesCopier.html", "CheckWindow.html", "CompileDialog.html", "FormulaLanguage.html",
-          "ModelBundle.html"})
+          "ModelBundle.html", "ViewTable.html", "ChangeRelTab.html", "GraphLayout.html", "PrintDialog.html"})
         EXPECT_TRUE(QFileInfo::exists(manual + QString::fromLatin1(page))) << page;
 }
 

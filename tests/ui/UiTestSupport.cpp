@@ -35,6 +35,14 @@ private:
 
 }  // namespace
 
+void Screenshot(QWidget* window, const QString& name)
+{
+    const QByteArray folder = qgetenv("ZELTO_SCREENSHOT_DIR");
+    if (folder.isEmpty()) return;
+    QApplication::processEvents();
+    window->grab().save(QString::fromLocal8Bit(folder) + u'/' + name + QStringLiteral(".png"));
+}
+
 TExampleBundle::TExampleBundle(const QString& example) : FExample(example)
 {
     EXPECT_TRUE(FTemp.isValid());

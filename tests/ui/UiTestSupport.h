@@ -14,6 +14,9 @@
 
 class QTimer;
 
+// With ZELTO_SCREENSHOT_DIR set, saves a picture of the window there as name + ".png".
+void Screenshot(QWidget* window, const QString& name);
+
 // A shipped example model ("Logistic" unless named) copied into a fresh temporary folder.
 class TExampleBundle {
 public:
