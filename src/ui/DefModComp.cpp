@@ -348,8 +348,8 @@ void TfrmDefModComp::BuildFormulas()
         }
         ShowFormulaPanel();
     };
-    connect(chkConditional, &QCheckBox::toggled, this, [=](bool checked) { switched(chkIndexConditional, checked); });
-    connect(chkIndexConditional, &QCheckBox::toggled, this, [=](bool checked) { switched(chkConditional, checked); });
+    connect(chkConditional, &QCheckBox::toggled, this, [this, switched](bool checked) { switched(chkIndexConditional, checked); });
+    connect(chkIndexConditional, &QCheckBox::toggled, this, [this, switched](bool checked) { switched(chkConditional, checked); });
 }
 
 void TfrmDefModComp::BuildParameter()

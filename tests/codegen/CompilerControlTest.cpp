@@ -416,8 +416,9 @@ TEST(ShippedTemplate, CopiesEveryRunTimeSourceAndCompilesEachOne) {
   }
   const QString unity = ReadText(kTemplate + "QuentaRuntime.cpp");
   for (const QString& name : copied)
-    if (name.endsWith(".cpp") && name != "QuentaRuntime.cpp")
+    if (name.endsWith(".cpp") && name != "QuentaRuntime.cpp") {
       EXPECT_TRUE(unity.contains("#include \"" + name + "\"")) << name.toStdString() << " is not compiled";
+    }
   QStringList cleaned;
   for (const QString& key : definitions.Keys("CLEANUP")) cleaned << definitions.ReadString("CLEANUP", key);
   for (const QString& name : copied) EXPECT_TRUE(cleaned.contains(name)) << name.toStdString() << " stays behind";
@@ -565,9 +566,15 @@ TEST_F(CompiledModels, TabularDelayAndSpecialStatesRunAsDefined) {
     EXPECT_NEAR(outputs[index("x")], time, 1e-9);
     EXPECT_NEAR(outputs[index("input")], time <= 5 ? time : 10 - time, 1e-9);
     EXPECT_NEAR(outputs[index("high")], std::min(time, 5.0), 1e-9) << "at t = " << time;
-    if (time >= 1) EXPECT_NEAR(outputs[index("delayed")], time - 1, 1e-6) << "at t = " << time;
-    if (time >= 6) EXPECT_NEAR(outputs[index("frozen")], 5, 0.02) << "at t = " << time;
-    if (time <= 4) EXPECT_NEAR(outputs[index("frozen")], time, 1e-9) << "at t = " << time;
+    if (time >= 1) {
+      EXPECT_NEAR(outputs[index("delayed")], time - 1, 1e-6) << "at t = " << time;
+    }
+    if (time >= 6) {
+      EXPECT_NEAR(outputs[index("frozen")], 5, 0.02) << "at t = " << time;
+    }
+    if (time <= 4) {
+      EXPECT_NEAR(outputs[index("frozen")], time, 1e-9) << "at t = " << time;
+    }
   }
   EXPECT_EQ(status, quenta::StatusEndTime);
   EXPECT_TRUE(reporter.reports.isEmpty()) << reporter.reports.join("; ").toStdString();
