@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
-#include <QSysInfo>
 #include <QtEndian>
 
 #if __has_include(<sys/mman.h>)
@@ -164,13 +163,9 @@ void TExperimentData::AppendRow(const double* values) {
   if (Data.capacity() - Data.size() < ColSize) Data.reserve(std::max<qsizetype>(2 * Data.capacity(), 1024 * ColSize));
   // Rows are stored as little-endian doubles, the memory layout of this machine's doubles when it
   // is little-endian, so the common case is one append.
-  if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-    Data.append(reinterpret_cast<const char*>(values), ColSize);
-  } else {
-    const qsizetype start = Data.size();
-    Data.resize(start + ColSize);
-    qToLittleEndian<double>(values, Cols, Data.data() + start);
-  }
+  const qsizetype start = Data.size();
+  Data.resize(start + ColSize);
+  qToLittleEndian<double>(values, Cols, Data.data() + start);  // a plain copy on little-endian machines
   Changed = true;
 }
 
@@ -356,7 +351,13 @@ void TExperiment::RestartExperimentData() {
   QStringList names;
   for (int i = 0; i < ExpOutput.Count(); ++i)
     if (ExpOutput[i]->StoredOrShown()) names << ExpOutput[i]->Name;
+  // A run again keeps the memory the last one filled (when nothing else holds it): touching fresh
+  // memory costs more than computing a row.
+  QByteArray room = std::move(ExperimentData->Data);
   DefineColumns(names);
+  if (!room.isDetached()) return;
+  room.resize(0);
+  ExperimentData->Data = std::move(room);
 }
 
 void TExperiment::DefineColumns(const QStringList& nameList) {

@@ -185,11 +185,6 @@ void TSimulator::GetOutputVars() {
   if (Wrapper->Initialised()) Wrapper->GetOutputs(Outputs);
 }
 
-double TSimulator::CurrentValue(int Index) const {
-  if (Index < 0 || size_t(Index) >= Outputs.size()) return 0;
-  return Outputs[size_t(Index)];
-}
-
 qint64 TSimulator::ExpectedOutputRows() const {
   const double span = fEndTime - fStartTime;
   double every = 0;

@@ -67,7 +67,10 @@ class TSimulator {
                           const TNamedList<TExpTabular>& ExpTabulars);
   void NextOutputInterval();
   void GetOutputVars();
-  double CurrentValue(int Index) const;
+  // Inline: it is read for every column of every stored row.
+  double CurrentValue(int Index) const {
+    return Index < 0 || size_t(Index) >= Outputs.size() ? 0 : Outputs[size_t(Index)];
+  }
   int SimulationProgress() const;
   // How many output rows the settings give when that is known beforehand (output at fixed times,
   // or every n steps of a fixed step); 0 otherwise.

@@ -6,6 +6,7 @@
 #include "model/Errors.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -233,6 +234,33 @@ TEST_F(ExperimentTest, AnEditDiscardsStoredRowsAndTellsTheMainWindow) {
   EXPECT_EQ(e->ExperimentData->Cols, 0);
   EXPECT_FALSE(e->ExperimentData->DataAvailable());
   EXPECT_TRUE(e->Changed);
+}
+
+// A new run reuses the last run's memory, but never memory a window still reads.
+TEST_F(ExperimentTest, ARunAgainStartsEmptyAndLeavesHeldRowsAlone) {
+  auto e = NewExperiment();
+  e->RestartExperimentData();
+  ASSERT_GT(e->ExperimentData->Cols, 0);
+  const auto fill = [&e](double value) {
+    std::vector<double> row(size_t(e->ExperimentData->Cols), value);
+    for (int i = 0; i < 100; ++i) e->ExperimentData->AppendRow(row.data());
+  };
+  fill(1.0);
+  const QByteArray held = e->ExperimentData->Data;  // as a table window keeps it
+  e->RestartExperimentData();
+  EXPECT_EQ(e->ExperimentData->Rows(), 0);
+  fill(2.0);
+  EXPECT_EQ(held.size(), qsizetype(100) * e->ExperimentData->ColSize);
+  double first = 0;
+  std::memcpy(&first, held.constData(), 8);
+  EXPECT_EQ(first, 1.0);
+
+  e->RestartExperimentData();  // nothing holds the rows now: their memory is taken again
+  EXPECT_EQ(e->ExperimentData->Rows(), 0);
+  EXPECT_FALSE(e->ExperimentData->Changed);
+  fill(3.0);
+  e->ExperimentData->ReadData(99);
+  EXPECT_EQ(e->ExperimentData->Row[0], 3.0);
 }
 
 TEST_F(ExperimentTest, OutputLookUpsByDisplayName) {
