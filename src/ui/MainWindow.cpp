@@ -218,6 +218,7 @@ void TfrmMain::OpenModelWindow()
         QMdiSubWindow* child = AddChild(window, tagModelDefinition);
         connect(window, &TfrmDefineMod::captionChanged, child, &QWidget::setWindowTitle);
         connect(window, &TfrmDefineMod::saveRequested, this, [this] { SaveModel(); });
+        connect(window, &TfrmDefineMod::printRequested, this, [this] { PrintModel(); });
         connect(window, &TfrmDefineMod::closeModelRequested, this, [this] { CloseModel(); });
     }
     window->SetRights(FKern->Rights());

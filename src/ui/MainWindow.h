@@ -53,6 +53,7 @@ public:
         QAction* ExportModel = nullptr;
         QAction* ModelListing = nullptr;
         QAction* ModelSearch = nullptr;
+        QAction* ModelPrint = nullptr;
         QAction* ExpListing = nullptr;
         QAction* ExpPrint = nullptr;
         QAction* ExpInputSearch = nullptr;
@@ -191,7 +192,8 @@ private:
     void CreateReportCommands(QMenu* modelMenu, QMenu* experimentMenu);
     void UpdateReportCommands();
     void ShowListing(bool ofExperiment);
-    // The print dialog over the experiment's listing.
+    // The print dialog over the model's or the experiment's listing.
+    void PrintModel();
     void PrintExperiment();
     void ShowSearch(int mode);
     void ShowInDefinitionWindow(const QString& section, const QString& name);

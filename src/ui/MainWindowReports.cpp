@@ -1,5 +1,5 @@
 // The main window's reports: the listing and search windows of the model and of the experiment,
-// printing the experiment's listing, and showing a component they point at in its definition
+// printing their listings, and showing a component they point at in its definition
 // window. Part of TfrmMain (MainWindow.h).
 #include "ui/MainWindow.h"
 
@@ -39,6 +39,7 @@ void TfrmMain::CreateReportCommands(QMenu* modelMenu, QMenu* experimentMenu)
     FActions.ModelSearch = modelMenu->addAction(QStringLiteral("&Search..."), this,
                                                 [this] { ShowSearch(TfrmSearch::ModelSearch); });
     FActions.ModelSearch->setShortcut(QKeySequence::Find);
+    FActions.ModelPrint = modelMenu->addAction(QStringLiteral("&Print model..."), this, [this] { PrintModel(); });
 
     // Before the experiment history, after the experiment commands.
     QAction* history = FExpActions.HistExp[0];
@@ -62,6 +63,7 @@ void TfrmMain::UpdateReportCommands()
     const bool experiment = FKern->Experiment() != nullptr;
     FActions.ModelListing->setEnabled(model);
     FActions.ModelSearch->setEnabled(model);
+    FActions.ModelPrint->setEnabled(ModelIsEditable());
     FActions.ExpListing->setEnabled(experiment);
     FActions.ExpPrint->setEnabled(experiment);
     FActions.ExpInputSearch->setEnabled(experiment);
@@ -102,6 +104,14 @@ void TfrmMain::ShowListing(bool ofExperiment)
     else window->InitModel(model, FKern->Rights(), navigator);
     child->setWindowTitle(window->windowTitle());
     FMdiArea->setActiveSubWindow(child);
+}
+
+void TfrmMain::PrintModel()
+{
+    if (!ModelIsEditable()) return;
+    TdlgPrint dialog(this);
+    dialog.InitModel(FKern->Model(), FKern->Rights());
+    dialog.exec();
 }
 
 void TfrmMain::PrintExperiment()

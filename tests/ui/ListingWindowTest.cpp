@@ -4,17 +4,22 @@
 #include "ui/SearchWindow.h"
 
 #include "kernel/Kernel.h"
+#include "ui/DefineModel.h"
 #include "ui/MainWindow.h"
 #include "model/Model.h"
 
 #include "TestHome.h"
+#include "ModalScript.h"
 #include "UiTestSupport.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -180,6 +185,46 @@ TEST(ReportCommands, ListingAndSearchOpenFromTheModelMenuAndFreezeOnChanges)
     main.Actions().ModelListing->trigger();
     EXPECT_EQ(listing->windowTitle(), "Model listing") << "opening it again lists the current model";
     EXPECT_EQ(boxes.Texts(), QStringList());
+}
+
+TEST(ReportCommands, PrintModelPrintsTheListingFromTheMenuAndTheModelWindow)
+{
+    TExampleBundle example;
+    TModalScript script;
+    TfrmMain main;
+    EXPECT_FALSE(main.Actions().ModelPrint->isEnabled()) << "no model yet";
+    ASSERT_TRUE(main.OpenModel(example.Bundle()));
+    EXPECT_TRUE(main.Actions().ModelPrint->isEnabled());
+
+    const auto printTo = [&](const QString& pdf) {
+        script.Then([pdf](QWidget* dialog) {
+            auto* print = qobject_cast<TdlgPrint*>(dialog);
+            ASSERT_NE(print, nullptr);
+            EXPECT_EQ(print->windowTitle(), QStringLiteral("Print model listing"));
+            print->Printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->Printer()->setOutputFileName(pdf);
+            auto* buttons = print->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+    };
+    const QString byMenu = example.Folder() + QStringLiteral("by-menu.pdf");
+    printTo(byMenu);
+    main.Actions().ModelPrint->trigger();
+    ASSERT_TRUE(script.StepsDone());
+    QFile printed(byMenu);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.read(4) == "%PDF");
+    EXPECT_GT(printed.size(), 1000);
+
+    // The model window's own Print command asks the main window for the same.
+    const QString byWindow = example.Folder() + QStringLiteral("by-window.pdf");
+    printTo(byWindow);
+    ASSERT_NE(main.ModelWindow(), nullptr);
+    emit main.ModelWindow()->printRequested();
+    ASSERT_TRUE(script.StepsDone());
+    EXPECT_GT(QFileInfo(byWindow).size(), 1000);
+    EXPECT_EQ(script.Texts(), QStringList());
 }
 
 }  // namespace
