@@ -305,7 +305,7 @@ TEST_F(ZeltoCli, EmptyModelDateSurvivesExportAndImport) {
   result = RunCli({QStringLiteral("import"), experiment, QStringLiteral("--bundle"), bundle, QStringLiteral("--experiment"),
                    Scratch("dateless.exp")});
   ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
-  for (const QString format : {QStringLiteral("json"), QStringLiteral("xml")}) {
+  for (const QString& format : {QStringLiteral("json"), QStringLiteral("xml")}) {
     SCOPED_TRACE(format.toStdString());
     const QString exportedModel = Scratch("model.") + format, exportedExperiment = Scratch("experiment.") + format;
     ASSERT_EQ(RunCli({QStringLiteral("export"), bundle, "--" + format, exportedModel}).ExitCode, 0);
