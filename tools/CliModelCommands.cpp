@@ -21,7 +21,8 @@
 
 namespace {
 
-// Compiler status on standard error; on a failure the log's error lines.
+// Compiler status on standard error; on a failure the compiler's error lines, those in the model
+// source named by their component.
 class TPrintingCompileFeedback : public TCompileFeedback {
 public:
   // The driver adds a dot to its status every 300 ms while the compiler runs; each status is
@@ -34,24 +35,23 @@ public:
     FLast = text;
   }
   void ShowError(const QString& message) override { FErrors << message; }
+  void ShowCompilerErrors(const QStringList& lines) override { FCompilerErrors = lines; }
+  // The log stays in the model's folder; its error lines are shown instead of the whole.
   void OpenLogFile(const QString& fileName) override {
-    QFile log(fileName);
-    if (!log.open(QIODevice::ReadOnly)) return;
     int shown = 0;
-    const QStringList lines = QString::fromLocal8Bit(log.readAll()).split(u'\n');
-    for (const QString& line : lines) {
-      if (!line.contains(QLatin1String("error"), Qt::CaseInsensitive)) continue;
+    for (const QString& line : FCompilerErrors) {
       if (shown++ == 20) {
         PrintStatus(QStringLiteral("  ... (the whole log: %1)").arg(fileName));
         break;
       }
-      PrintStatus(QStringLiteral("  ") + line.trimmed());
+      PrintStatus(QStringLiteral("  ") + line);
     }
   }
   QStringList FErrors;
 
 private:
   QString FLast;
+  QStringList FCompilerErrors;
 };
 
 // The interchange format of a file by its extension; false for any other.

@@ -2,6 +2,7 @@
 // compiler and installing the library.
 #include "codegen/CompilerControl.h"
 
+#include "codegen/CompilerDiagnostics.h"
 #include "codegen/ModelMaker.h"
 #include "codegen/ModelToDelphi.h"
 #include "codegen/ModelToJava.h"
@@ -121,6 +122,7 @@ void TCompilerController::DoCompile(QString& errorMessage) {
   FCancelled = false;
   FRuntimeArchive.clear();
   FRuntimeArchiveIsIntermediate = false;
+  FCompilerErrors.clear();
   if (!FGenIniFile) {
     errorMessage = QStringLiteral("Compiler driver not initialised");
     return;
@@ -135,6 +137,8 @@ void TCompilerController::DoCompile(QString& errorMessage) {
       SetStatus(kErrorCreatingModel);
       const QString log = FModelDirectory + FLogFilename;
       if (!FLogFilename.isEmpty() && QFileInfo::exists(log)) {
+        CollectCompilerErrors(log);
+        FFeedback->ShowCompilerErrors(FCompilerErrors);
         FFeedback->OpenLogFile(log);
         keepLog = true;
       }
@@ -413,4 +417,24 @@ void TCompilerController::CleanUpFiles(bool keepLog) {
     const QString file = QFileInfo(FModelDirectory + name).absoluteFilePath();
     if (file != library) QFile::remove(file);
   }
+}
+
+void TCompilerController::CollectCompilerErrors(const QString& log) {
+  QFile logFile(log);
+  if (!logFile.open(QIODevice::ReadOnly)) return;
+  const QString modelFile = Definition(QStringLiteral("MODELFILE"));
+  QStringList source;
+  QFile sourceFile(FModelDirectory + modelFile);
+  if (sourceFile.open(QIODevice::ReadOnly))
+    source = QString::fromUtf8(sourceFile.readAll()).split(u'\n');
+  // Auxiliary functions appear in the source by their code index only.
+  TSymbolTable symbols;
+  FModel.FillSymbolTable(symbols);
+  QStringList functions(symbols.NumAf());
+  for (int i = 0; i < symbols.GlobalSymCount(); ++i) {
+    const TSymTabEntry* entry = symbols.GlobalSym(i);
+    if (entry && entry->CompType == tpAuxFunc && entry->CodeIndex >= 1 && entry->CodeIndex <= functions.size())
+      functions[entry->CodeIndex - 1] = entry->Identity;
+  }
+  FCompilerErrors = CompilerErrorLines(QString::fromLocal8Bit(logFile.readAll()), modelFile, source, functions);
 }

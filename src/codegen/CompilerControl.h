@@ -13,6 +13,7 @@
 #include "util/IniFile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -29,6 +30,9 @@ public:
   // compile (the user closed the window or quits the program): the compiler is stopped.
   virtual bool ProcessPendingEvents() { return true; }
   virtual void ShowError(const QString& message) { Q_UNUSED(message) }
+  // After a failed compilation, before the log is opened: the log's error lines, those in the
+  // model source named by their component (CompilerDiagnostics.h).
+  virtual void ShowCompilerErrors(const QStringList& lines) { Q_UNUSED(lines) }
   virtual void OpenLogFile(const QString& fileName);
 };
 
@@ -68,6 +72,8 @@ public:
   const QString& Status() const { return FStatus; }
   const QString& CompilerBinDirectory() const { return FCompilerExe; }
   const QString& LogFilename() const { return FLogFilename; }
+  // The compiler's error lines of the last compile, as ShowCompilerErrors got them.
+  const QStringList& CompilerErrors() const { return FCompilerErrors; }
   // The run-time archive of the last compile; empty for a template without RUNTIME.
   const QString& RuntimeArchiveFile() const { return FRuntimeArchive; }
 
@@ -97,6 +103,8 @@ private:
   QString RuntimeArchive(const QString& command, const QString& archiver) const;
   [[nodiscard]] bool Compile(QString& errorMessage);
   void CleanUpFiles(bool keepLog);
+  // Reads the log and the generated model source before they are cleaned up.
+  void CollectCompilerErrors(const QString& log);
   QString Definition(const QString& key) const;
 
   const TModel& FModel;
@@ -109,6 +117,7 @@ private:
   QString FTemplateDirectory;
   QString FModelDirectory;
   QString FLogFilename;
+  QStringList FCompilerErrors;
   bool FCancelled = false;  // by the feedback, during the last compile
   QString FRuntimeArchive;  // the run-time archive the last compile linked
   bool FRuntimeArchiveIsIntermediate = false;  // built in the model's folder: no cache folder

@@ -125,9 +125,11 @@ void TExperimentImporterExporter::ReadExperiment(const QString& Filename, TExper
   ReadGroup(*Syn, top, [&](const QString& tag) {
     const auto is = [&tag](const char* name) { return tag == QLatin1String(name); };
     if (is("ZeltoVersion")) MyExp.ZeltoExeVersion = ReadValue(tag, true, true);
-    else if (is("ModelName")) MyExp.ModelName = ReadValue(tag, true, true);
-    else if (is("ModelVersion")) MyExp.ModelVersion = ReadValue(tag, true, true);
-    else if (is("ModelDate")) MyExp.ModelDate = ReadValue(tag, true, true);
+    // The model's name, version and date as the experiment took them from its model, where they
+    // may be empty (a new model, one never saved): read as the export wrote them.
+    else if (is("ModelName")) MyExp.ModelName = ReadValue(tag, false, true);
+    else if (is("ModelVersion")) MyExp.ModelVersion = ReadValue(tag, false, true);
+    else if (is("ModelDate")) MyExp.ModelDate = ReadValue(tag, false, true);
     else if (is("Description")) MyExp.Description = ReadValue(tag);
     else if (is("Goal")) MyExp.Goal = ReadValue(tag);
     else if (is("Remarks")) MyExp.Remarks = ReadValue(tag);

@@ -207,12 +207,14 @@ void TModelImporterExporter::ReadModel(const QString& filename, TModel& myModel)
   const QString top = QStringLiteral("ZeltoModel");
   Syn->GetTopLevelStart(top);
   ReadGroup(*Syn, top, [&](const QString& tag) {
-    if (tag == QLatin1String("ModelName")) myModel.MName = ReadValue(tag, true, true);
+    // A model holds its name, version, dates and time unit empty until they are given (a new
+    // model, one never saved) and the export writes them as they are, so they may be read empty.
+    if (tag == QLatin1String("ModelName")) myModel.MName = ReadValue(tag, false, true);
     else if (tag == QLatin1String("ZeltoVersion")) myModel.ZeltoVersion = ReadValue(tag, true, true);
-    else if (tag == QLatin1String("ModelVersion")) myModel.MVer = ReadValue(tag, true, true);
-    else if (tag == QLatin1String("ModelDate")) myModel.MDate = ReadValue(tag, true, true);
-    else if (tag == QLatin1String("SaveDate")) myModel.SaveDate = ReadValue(tag, true, true);
-    else if (tag == QLatin1String("TimeUnit")) myModel.MTimeUnit = ReadValue(tag, true);
+    else if (tag == QLatin1String("ModelVersion")) myModel.MVer = ReadValue(tag, false, true);
+    else if (tag == QLatin1String("ModelDate")) myModel.MDate = ReadValue(tag, false, true);
+    else if (tag == QLatin1String("SaveDate")) myModel.SaveDate = ReadValue(tag, false, true);
+    else if (tag == QLatin1String("TimeUnit")) myModel.MTimeUnit = ReadValue(tag);
     else if (tag == QLatin1String("ModelDescription")) myModel.MDesc = ReadValue(tag);
     else if (tag == QLatin1String("ModelAuthor") || tag == QLatin1String("ModelAuthors")) myModel.MAuthors = ReadValue(tag);
     else if (tag == QLatin1String("ModelReferences")) myModel.MReferences = ReadValue(tag);

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -34,6 +35,7 @@ TfrmCompile::TfrmCompile(const TModel& model, QWidget* parent)
       FModel(model),
       FStatus(new QLabel(QStringLiteral("not started"), this)),
       FProgress(new QProgressBar(this)),
+      FCompilerErrors(new QPlainTextEdit(this)),
       FOk(new QPushButton(QStringLiteral("OK"), this)),
       FCancel(new QPushButton(QStringLiteral("Cancel"), this)),
       FHelp(new QPushButton(QStringLiteral("&Help"), this))
@@ -45,6 +47,10 @@ TfrmCompile::TfrmCompile(const TModel& model, QWidget* parent)
     FProgress->setRange(0, 1);
     FProgress->setValue(0);
     FProgress->setTextVisible(false);
+    FCompilerErrors->setReadOnly(true);
+    FCompilerErrors->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FCompilerErrors->setMinimumHeight(120);
+    FCompilerErrors->hide();
 
     auto* info = new QFormLayout;
     info->addRow(QStringLiteral("Compiler type:"), new QLabel(CompilerTypeName(Preferences().CompilerType()), this));
@@ -59,6 +65,7 @@ TfrmCompile::TfrmCompile(const TModel& model, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(info);
     layout->addWidget(FProgress);
+    layout->addWidget(FCompilerErrors);
     layout->addLayout(buttons);
     FOk->setDefault(true);
 
@@ -77,6 +84,8 @@ void TfrmCompile::btnOkClick()
     FOk->setEnabled(false);
     FCompiling = true;
     FCancelRequested = FQuitRequested = false;
+    FCompilerErrors->clear();
+    FCompilerErrors->hide();
     qApp->installEventFilter(this);
     FProgress->setRange(0, 0);  // busy: the compiler tells no fraction done
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -146,4 +155,10 @@ bool TfrmCompile::ProcessPendingEvents()
 void TfrmCompile::ShowError(const QString& message)
 {
     QMessageBox::critical(this, QStringLiteral("Error"), message);
+}
+
+void TfrmCompile::ShowCompilerErrors(const QStringList& lines)
+{
+    FCompilerErrors->setPlainText(lines.join(u'\n'));
+    FCompilerErrors->setVisible(!lines.isEmpty());
 }

@@ -10,6 +10,7 @@
 #include <QDialog>
 
 class QLabel;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class TModel;
@@ -23,6 +24,9 @@ public:
     QString StatusText() const;
     // The error of the last compile, empty after success or before any.
     const QString& LastError() const { return FLastError; }
+    // The compiler's error lines of the last failed compile, each in the model source with its
+    // component; hidden when there are none.
+    QPlainTextEdit* CompilerErrorsView() const { return FCompilerErrors; }
 
 public slots:
     void btnOkClick();
@@ -37,10 +41,12 @@ private:
     void StatusChanged(const QString& status) override;
     bool ProcessPendingEvents() override;
     void ShowError(const QString& message) override;
+    void ShowCompilerErrors(const QStringList& lines) override;
 
     const TModel& FModel;
     QLabel* FStatus;
     QProgressBar* FProgress;
+    QPlainTextEdit* FCompilerErrors;
     QPushButton* FOk;
     QPushButton* FCancel;
     QPushButton* FHelp;

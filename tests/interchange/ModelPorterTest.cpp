@@ -169,6 +169,25 @@ TEST_F(ModelPorter, ExportedAndImportedModelSavesToTheSameFile) {
   }
 }
 
+// A new model holds these empty, and the export writes them so: the import takes them back.
+TEST_F(ModelPorter, GeneralTextsThatAModelHoldsEmptyComeBackEmpty) {
+  TModel original;
+  FillRichModel(original);
+  original.MName.clear();
+  original.MVer.clear();
+  original.MDate.clear();
+  original.SaveDate.clear();
+  original.MTimeUnit.clear();
+  for (bool xml : {false, true}) {
+    const QString file = Path(xml ? "empty.xml" : "empty.json");
+    ASSERT_EQ(ExportModel(original, file, xml, true), "");
+    TModel imported;
+    ASSERT_EQ(ImportModel(file, xml, imported), "") << xml;
+    for (const QString* text : {&imported.MName, &imported.MVer, &imported.MDate, &imported.SaveDate, &imported.MTimeUnit})
+      EXPECT_EQ(*text, "") << xml;
+  }
+}
+
 TEST_F(ModelPorter, SkippingDefaultsLeavesOutEmptyTextsAndUnforcedFalse) {
   TModel model;
   FillRichModel(model);
@@ -302,7 +321,7 @@ TEST_F(ModelPorter, ErrorsOfTheModelDocument) {
   const QByteArray sv = "{\"StateVariable\" : {\"Name\" : ";
   const Case cases[] = {
       {"{\"ZeltoExperiment\" : {}}", "Line 1 in json file: wrong tag ZeltoExperiment"},
-      {JsonModel("", "\"ModelName\" : \"  \""), "Line 2 in json file: No empty value allowed for tag ModelName"},
+      {JsonModel("", "\"ZeltoVersion\" : \"  \""), "Line 2 in json file: No empty value allowed for tag ZeltoVersion"},
       {JsonModel("", "\"ModelColour\" : \"red\""), "Line 2 in json file: wrong tag ModelColour"},
       {JsonModel("{\"Variable\" : {\"Name\" : \"x\"}}"), "Line 4 in json file: wrong tag Variable"},
       {JsonModel(sv + "\"x\"}},\n" + sv + "\"X\"}}"), "Line 5 in json file: Duplicate name: X"},

@@ -285,6 +285,48 @@ TEST_F(ZeltoCli, ExportedAndImportedModelsAndExperimentsGiveIdenticalResults) {
   }
 }
 
+// A model never given a date or time unit comes back from each format, and so does an experiment
+// of it (which takes the date of the saved model; the porter test has one with an empty date).
+TEST_F(ZeltoCli, EmptyModelDateSurvivesExportAndImport) {
+  const auto write = [this](const char* name, const QByteArray& text) {
+    QFile file(Scratch(QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return file.fileName();
+  };
+  const QString model = write("dateless.json", R"json({"ZeltoModel" : {
+  "ModelName" : "Dateless", "ZeltoVersion" : "1.3.4",
+  "ModelComponents" : [{"StateVariable" : {"Name" : "N", "DefaultInitialValue" : "1", "Formula" : "N"}}]}})json");
+  const QString experiment = write("dateless-exp.json", R"json({"ZeltoExperiment" : {
+  "ZeltoVersion" : "1.3.4", "ModelName" : "Dateless", "ModelVersion" : "1.0", "ModelDate" : "  "}})json");
+  const QString bundle = Scratch("dateless.zmd");
+  TCliResult result = RunCli({QStringLiteral("import"), model, QStringLiteral("--bundle"), bundle});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  result = RunCli({QStringLiteral("import"), experiment, QStringLiteral("--bundle"), bundle, QStringLiteral("--experiment"),
+                   Scratch("dateless.exp")});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  for (const QString& format : {QStringLiteral("json"), QStringLiteral("xml")}) {
+    SCOPED_TRACE(format.toStdString());
+    const QString exportedModel = Scratch("model.") + format, exportedExperiment = Scratch("experiment.") + format;
+    ASSERT_EQ(RunCli({QStringLiteral("export"), bundle, "--" + format, exportedModel}).ExitCode, 0);
+    ASSERT_EQ(RunCli({QStringLiteral("export"), bundle, QStringLiteral("--experiment"), Scratch("dateless.exp"),
+                      "--" + format, exportedExperiment})
+                  .ExitCode,
+              0);
+    QFile written(exportedModel);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    ASSERT_TRUE(text.contains(format == QLatin1String("xml") ? "<ModelDate></ModelDate>" : "\"ModelDate\" : \"\""))
+        << "the empty date is written: " << text.toStdString();
+    const QString again = Scratch("again-") + format + QStringLiteral(".zmd");
+    result = RunCli({QStringLiteral("import"), exportedModel, QStringLiteral("--bundle"), again});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+    result = RunCli({QStringLiteral("import"), exportedExperiment, QStringLiteral("--bundle"), again,
+                     QStringLiteral("--experiment"), Scratch("again-") + format + QStringLiteral(".exp")});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  }
+}
+
 TEST_F(ZeltoCli, RunsWithoutTheCompilerWhenTheLibraryIsCurrentAndSetsValues) {
   const QString bundle = Bundle("Logistic", "Logistic");
   const TCliResult first = RunCli({QStringLiteral("run"), bundle, QStringLiteral("--end"), QStringLiteral("2"),
