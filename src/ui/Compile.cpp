@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+
+#include <algorithm>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -48,7 +50,7 @@ TfrmCompile::TfrmCompile(const TModel& model, QWidget* parent)
     FProgress->setValue(0);
     FProgress->setTextVisible(false);
     FCompilerErrors->setReadOnly(true);
-    FCompilerErrors->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FCompilerErrors->setLineWrapMode(QPlainTextEdit::WidgetWidth);  // an error's message is its end
     FCompilerErrors->setMinimumHeight(120);
     FCompilerErrors->hide();
 
@@ -161,4 +163,6 @@ void TfrmCompile::ShowCompilerErrors(const QStringList& lines)
 {
     FCompilerErrors->setPlainText(lines.join(u'\n'));
     FCompilerErrors->setVisible(!lines.isEmpty());
+    // Room to read the lines without scrolling sideways.
+    if (!lines.isEmpty() && width() < 760) resize(760, std::max(height(), 360));
 }

@@ -18,6 +18,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <QRegularExpression>
+
+#include <QPlainTextEdit>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -131,6 +135,65 @@ TEST(CompileWindow, CancelCloseOrQuitDuringACompileStopsTheCompiler)
         ASSERT_GT(group, 0);
         EXPECT_FALSE(ProcessGroupRunning(group));
     }
+    kernel.CloseModel();
+}
+
+// A copy of the shipped template whose script, after the model source is generated, breaks the
+// line after the name comment of "growth"; only the model source is compiled, to keep it short.
+class TBrokenGrowthTemplate {
+public:
+    TBrokenGrowthTemplate()
+        : FType(Preferences().CompilerType()), FCompiler(Preferences().CompilerDir()), FTemplate(Preferences().TemplateDir())
+    {
+        const QString shipped = QStringLiteral(ZELTO_BUILD_DIR "/share/zelto/Template/");
+        const QString folder = FDir.path() + QStringLiteral("/template/");
+        QDir().mkpath(folder);
+        for (const QString& name : QDir(shipped).entryList(QDir::Files)) QFile::copy(shipped + name, folder + name);
+        QFile defsFile(folder + "TemplateDefs.txt");
+        EXPECT_TRUE(defsFile.open(QIODevice::ReadOnly));
+        QString defs = QString::fromUtf8(defsFile.readAll());
+        defsFile.close();
+        defs.replace(QRegularExpression("PROJECT=.*\n"), "PROJECT=-c Model.cpp -o Quenta.so\n");
+        defs.replace(QRegularExpression("RUNTIME=.*\n"), "RUNTIME=\n");
+        QFile::remove(folder + "TemplateDefs.txt");
+        WriteFile(folder + "TemplateDefs.txt", defs.toUtf8());
+        QFile::remove(folder + "Compile.sh");
+        WriteFile(folder + "Compile.sh",
+                  "sed -i '/^  \\/\\/ growth$/{n;s/$/ notDeclaredAnywhere(1.0);/}' Model.cpp\n# REM start compiler\n");
+        Preferences().SetCompilerTypeAndDirs(1, QStringLiteral("/usr/"), folder);
+    }
+    ~TBrokenGrowthTemplate() { Preferences().SetCompilerTypeAndDirs(FType, FCompiler, FTemplate); }
+
+private:
+    QTemporaryDir FDir;
+    int FType;
+    QString FCompiler, FTemplate;
+};
+
+// g++ refusing the generated source: the window lists its error lines with the component named.
+TEST(CompileWindow, ACompileErrorIsListedWithItsComponent)
+{
+    TExampleBundle example;
+    TKernel kernel;
+    QString error;
+    kernel.LoadZMD(example.Bundle(), error);
+    ASSERT_EQ(error, QString());
+    kernel.SaveZMD(error);
+    ASSERT_EQ(error, QString());
+    TBrokenGrowthTemplate broken;
+
+    TModalWatcher boxes;
+    TfrmCompile window(*kernel.Model());
+    window.show();
+    EXPECT_FALSE(window.CompilerErrorsView()->isVisible()) << "nothing to list before a compile";
+    window.btnOkClick();
+    EXPECT_EQ(window.LastError(), QStringLiteral("Error during compilation"));
+    const QString listed = window.CompilerErrorsView()->toPlainText();
+    EXPECT_TRUE(window.CompilerErrorsView()->isVisible());
+    EXPECT_TRUE(listed.contains(QStringLiteral("error in component \"growth\": "))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("notDeclaredAnywhere"))) << listed.toStdString();
+    Screenshot(&window, QStringLiteral("compile-error"));
+    EXPECT_FALSE(QFileInfo::exists(RootContainer().dllFilename()));
     kernel.CloseModel();
 }
 
