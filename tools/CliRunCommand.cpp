@@ -5,6 +5,7 @@
 
 #include "experiment/Experiment.h"
 #include "experiment/ExperimentContext.h"
+#include "host/AccuracyAudit.h"
 #include "host/ExperimentExport.h"
 #include "host/SimulationRun.h"
 #include "interchange/ExperimentPorter.h"
@@ -45,7 +46,11 @@ const QString kHelp = QStringLiteral(
     "  --output-steps N         an output every N integration steps\n"
     "  --csv OUT.csv            the stored outputs as CSV (names line, then one row per output time)\n"
     "  --plot OUT.png|.svg|.pdf a chart of the outputs shown during a run\n"
-    "  --save-experiment FILE.exp  the experiment with its results, for the desktop program\n");
+    "  --save-experiment FILE.exp  the experiment with its results, for the desktop program\n"
+    "  --audit                  runs the experiment once more with half the step (fixed-step methods)\n"
+    "                           or a hundredth of the error bounds and reports, per output, the largest\n"
+    "                           difference; exit status 1 when an output does not agree to the accuracy\n"
+    "                           asked for (the relative error bound, or 1e-6 for fixed steps)\n");
 
 const QStringList kMethods = {QStringLiteral("Euler"), QStringLiteral("RK4fixed"), QStringLiteral("RKqs"),
                               QStringLiteral("RKqc")};
@@ -111,7 +116,8 @@ QList<TOptionSpec> RunOptions() {
           value("--rel-error"),    value("--abs-error"),
           value("--output-control"), value("--output-step"),
           value("--output-steps"), path("--csv"),
-          path("--plot"),          path("--save-experiment")};
+          path("--plot"),          path("--save-experiment"),
+          {QStringLiteral("--audit"), false, false, false}};
 }
 
 // Checks the numbers and names on the command line before anything is opened; the error text,
@@ -324,14 +330,26 @@ int RunCommand(const QStringList& words) {
   TSimulationPrefs prefs;
   prefs.DomainCheck = Preferences().DomainCheck();
   prefs.UnloadDLLSaveMode = Preferences().UnloadDLLSaveMode();
-  TSimulationRun run(experiment, feedback, prefs);
-  if (!run.Init(library)) return kExitFailure;
-  static_cast<void>(run.SetAutoIntervalText(QStringLiteral("1000")));  // a fixed text that is always valid
-  run.StartStop();
-  while (run.TimerWanted()) run.TimerEvent();
-  feedback.EndProgress();
-  const bool finished = run.SimState() == TSimulator::kFinished;
-  const QStringList shown = run.ShownVariables();
+  bool finished = false;
+  QStringList shown;
+  TAuditReport audit;
+  const bool auditing = line.Has(QStringLiteral("--audit"));
+  if (auditing) {
+    error = RunAccuracyAudit(experiment, library, feedback, prefs, audit);
+    feedback.EndProgress();
+    if (!error.isEmpty()) feedback.ShowError(error);
+    finished = error.isEmpty();
+    experiment.FillSimulationVarNames(shown);
+  } else {
+    TSimulationRun run(experiment, feedback, prefs);
+    if (!run.Init(library)) return kExitFailure;
+    static_cast<void>(run.SetAutoIntervalText(QStringLiteral("1000")));  // a fixed text that is always valid
+    run.StartStop();
+    while (run.TimerWanted()) run.TimerEvent();
+    feedback.EndProgress();
+    finished = run.SimState() == TSimulator::kFinished;
+    shown = run.ShownVariables();
+  }
 
   bool written = true;
   if (experiment.ExperimentData && experiment.ExperimentData->Rows() > 0) {
@@ -356,5 +374,10 @@ int RunCommand(const QStringList& words) {
                     .arg(experiment.ExperimentData->Rows())
                     .arg(experiment.ExperimentData->Cols)
                     .arg(line.Value(QStringLiteral("--csv"))));
+  if (auditing) {
+    for (const QString& text : audit.Lines()) PrintStatus(QStringLiteral("audit: ") + text);
+    PrintStatus(QStringLiteral("audit: ") + audit.Verdict());
+    if (!audit.AllAgree()) return kExitFailure;
+  }
   return written ? 0 : kExitFailure;
 }

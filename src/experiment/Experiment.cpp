@@ -196,6 +196,11 @@ int TExperimentData::ColumnOf(const QString& name) const {
   return -1;
 }
 
+double TExperimentData::ValueAt(int row, int column) const {
+  if (row < 0 || row >= Rows() || column < 0 || column >= Cols) return std::numeric_limits<double>::quiet_NaN();
+  return qFromLittleEndian<double>(Data.constData() + qsizetype(row) * ColSize + qsizetype(column) * 8);
+}
+
 double TExperimentData::StoredValue(const QString& name) const {
   const int c = ColumnOf(name);
   return c >= 0 && c < kMaxColumns ? Row[size_t(c)] : std::numeric_limits<double>::quiet_NaN();

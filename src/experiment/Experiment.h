@@ -139,6 +139,8 @@ public:
   double StoredValue(const QString& name) const;
   // The first column named name (without regard to ASCII case); -1 if none.
   int ColumnOf(const QString& name) const;
+  // The stored value at row and column (from 0), without loading the row; NaN outside the data.
+  double ValueAt(int row, int column) const;
   bool DataAvailable() const { return !Data.isEmpty(); }
   int Rows() const { return ColSize < 1 ? 0 : int(Data.size() / ColSize); }
   // The stored-output records (group 11) of the experiment file; throws EZeltoError when the

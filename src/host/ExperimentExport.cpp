@@ -37,10 +37,7 @@ TRawDataHeadings ExperimentDataHeadings(const TExperiment& experiment) {
 
 double StoredExperimentValue(const TExperiment& experiment, int row, int column) {
   const TExperimentData* data = experiment.ExperimentData.get();
-  if (!data || row < 0 || row >= data->Rows() || column < 0 || column >= data->Cols)
-    return std::numeric_limits<double>::quiet_NaN();
-  const qsizetype offset = qsizetype(row) * data->ColSize + qsizetype(column) * qsizetype(sizeof(double));
-  return qFromLittleEndian<double>(data->Data.constData() + offset);
+  return data ? data->ValueAt(row, column) : std::numeric_limits<double>::quiet_NaN();
 }
 
 QString ExportExperimentData(const TExperiment& experiment, const QString& filename, const TRawDataOptions& options) {

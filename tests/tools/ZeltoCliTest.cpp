@@ -395,6 +395,31 @@ TEST_F(ZeltoCli, StepSizeWarningIsShownOnceAndTheRunGoesOn) {
   EXPECT_NEAR(ReadCsv(result.Out).Rows.back().at(0), 20.0, 1e-9);
 }
 
+// The audit runs once more, finer: a coarse Euler run of the oscillating predator-prey model is
+// flagged, a converged RK4 run passes, and the outputs written are those of the run as set.
+TEST_F(ZeltoCli, TheAuditFlagsACoarseRunAndPassesAConvergedOne) {
+  const QString bundle = Bundle("PredatorPrey", "PredatorPrey");
+  const QStringList common = {QStringLiteral("run"), bundle, QStringLiteral("--end"), QStringLiteral("20"),
+                              QStringLiteral("--output-control"), QStringLiteral("sync"), QStringLiteral("--output-step"),
+                              QStringLiteral("1"), QStringLiteral("--audit")};
+  const TCliResult coarse = RunCli(common + QStringList{QStringLiteral("--method"), QStringLiteral("Euler"),
+                                                        QStringLiteral("--step"), QStringLiteral("0.1")});
+  EXPECT_EQ(coarse.ExitCode, 1) << coarse.Err.toStdString();
+  EXPECT_TRUE(coarse.Err.contains(QStringLiteral("audit: outputs that do not agree to 1e-06: "))) << coarse.Err.toStdString();
+  EXPECT_TRUE(coarse.Err.contains(QStringLiteral(": does not agree"))) << coarse.Err.toStdString();
+  EXPECT_EQ(ReadCsv(coarse.Out).Rows.size(), 21u) << "the run as set is written, not the finer one";
+
+  const TCliResult converged = RunCli(common + QStringList{QStringLiteral("--method"), QStringLiteral("RK4fixed"),
+                                                           QStringLiteral("--step"), QStringLiteral("0.001")});
+  EXPECT_EQ(converged.ExitCode, 0) << converged.Err.toStdString();
+  EXPECT_TRUE(converged.Err.contains(QStringLiteral("audit: all outputs agree to 1e-06"))) << converged.Err.toStdString();
+  EXPECT_FALSE(converged.Err.contains(QStringLiteral("does not agree"))) << converged.Err.toStdString();
+
+  const TCliResult adaptive = RunCli(common + QStringList{QStringLiteral("--method"), QStringLiteral("RKqs"),
+                                                          QStringLiteral("--rel-error"), QStringLiteral("1e-4")});
+  EXPECT_TRUE(adaptive.Err.contains(QStringLiteral("agree to 0.0001"))) << adaptive.Err.toStdString();
+}
+
 TEST_F(ZeltoCli, AFaultInModelCodeNamesTheComponent) {
   // growth divides by a difference that becomes zero when N reaches 20.
   const QString json = Scratch("fault.json");
