@@ -30,7 +30,8 @@ const QString kHelp = QStringLiteral(
     "usage: zelto-cli run BUNDLE.zmd [options]\n\n"
     "Runs an experiment of the model: a new one from the bundle's experiment context (its values,\n"
     "method and times), or the one given with --experiment; the options below change it. The model\n"
-    "is compiled first only when its library is missing or was built from another version of it.\n"
+    "is compiled first only when its library is missing, was built from another version of it, or\n"
+    "is quick where a normal one is wanted or the other way round.\n"
     "The stored outputs go to standard output as CSV unless --csv names a file.\n\n"
     "  --experiment FILE        an experiment file (.exp) or experiment document (.json, .xml)\n"
     "  --set NAME=VALUE         an initial value of a state variable or the value of a parameter\n"
@@ -45,7 +46,9 @@ const QString kHelp = QStringLiteral(
     "  --output-steps N         an output every N integration steps\n"
     "  --csv OUT.csv            the stored outputs as CSV (names line, then one row per output time)\n"
     "  --plot OUT.png|.svg|.pdf a chart of the outputs shown during a run\n"
-    "  --save-experiment FILE.exp  the experiment with its results, for the desktop program\n");
+    "  --save-experiment FILE.exp  the experiment with its results, for the desktop program\n"
+    "  --quick                  compile (when needed) with a lower optimisation level: much faster\n"
+    "                           for large models, the library runs somewhat slower\n");
 
 const QStringList kMethods = {QStringLiteral("Euler"), QStringLiteral("RK4fixed"), QStringLiteral("RKqs"),
                               QStringLiteral("RKqc")};
@@ -111,7 +114,8 @@ QList<TOptionSpec> RunOptions() {
           value("--rel-error"),    value("--abs-error"),
           value("--output-control"), value("--output-step"),
           value("--output-steps"), path("--csv"),
-          path("--plot"),          path("--save-experiment")};
+          path("--plot"),          path("--save-experiment"),
+          {QStringLiteral("--quick"), false, false, false}};
 }
 
 // Checks the numbers and names on the command line before anything is opened; the error text,
@@ -300,8 +304,9 @@ int RunCommand(const QStringList& words) {
     return kExitFailure;
   }
   const QString library = RootContainer().dllFilename();
-  if (!LibraryUpToDate(library, kernel.ExpContext()->ModelChecksum())) {
-    if (!CompilableModel(kernel, kCommand) || !CompileBundle(kernel, kCommand)) return kExitFailure;
+  const bool quick = QuickCompileWanted(line.Has(QStringLiteral("--quick")));
+  if (!LibraryUpToDate(library, kernel.ExpContext()->ModelChecksum(), quick)) {
+    if (!CompilableModel(kernel, kCommand) || !CompileBundle(kernel, kCommand, quick)) return kExitFailure;
   }
 
   error = PrepareExperiment(kernel, line);
