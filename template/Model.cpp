@@ -6,6 +6,12 @@
 // the section's parameters, and the section calls them in order.
 #include "RunTimeModel.h"
 
+#ifdef QUENTA_QUICK_BUILD
+// Present only in a library compiled with the quick flags, so that a caller wanting a normal
+// library does not take this one for it.
+extern "C" [[gnu::visibility("default")]] const int32_t QuentaQuickBuild = 1;
+#endif
+
 // The model vectors of one call never overlap, except spIn and spVar (the fixed-step drivers pass
 // the same vector), hence __restrict on all the others.
 namespace quenta {

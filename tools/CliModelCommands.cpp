@@ -12,6 +12,7 @@
 #include "interchange/ModelPorter.h"
 #include "kernel/Kernel.h"
 #include "model/Model.h"
+#include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
 #include "util/Utilities.h"
 
@@ -105,14 +106,14 @@ bool CheckAndReport(const TModel& model, const QString& command) {
   return false;
 }
 
-bool LibraryUpToDate(const QString& dllFilename, int32_t checksum) {
+bool LibraryUpToDate(const QString& dllFilename, int32_t checksum, bool quick) {
   if (dllFilename.isEmpty() || !QFileInfo(dllFilename).isFile()) return false;
   // A library that does not load only means it must be built again: nothing to show.
   const TErrorBoxHandler previous = SetModelErrorBox([](const QString&) {});
   bool current = false;
   {
     TModelWrapper wrapper(dllFilename, true, nullptr);
-    current = wrapper.Connected() && wrapper.InfoVerifyChecksum(checksum);
+    current = wrapper.Connected() && wrapper.InfoVerifyChecksum(checksum) && wrapper.InfoQuickBuild() == quick;
   }
   SetModelErrorBox(previous);
   return current;
@@ -131,11 +132,16 @@ bool CompilableModel(const TKernel& kernel, const QString& command) {
   return true;
 }
 
-bool CompileBundle(TKernel& kernel, const QString& command) {
+bool QuickCompileWanted(bool quickOption) { return quickOption || Preferences().QuickCompile(); }
+
+bool CompileBundle(TKernel& kernel, const QString& command, bool quick) {
   if (!CheckAndReport(*kernel.Model(), command)) return false;
-  PrintStatus(QStringLiteral("Compiling ") + RootContainer().dllFilename());
+  PrintStatus(QStringLiteral("Compiling ") + RootContainer().dllFilename() +
+              (quick ? QStringLiteral(" (quick)") : QString()));
   TPrintingCompileFeedback feedback;
-  TCompilerController compiler(*kernel.Model());
+  TCompileSettings settings = TCompileSettings::FromProgram();
+  settings.Quick = quick;
+  TCompilerController compiler(*kernel.Model(), settings);
   QString error;
   compiler.Init(&feedback, error);
   if (error.isEmpty()) compiler.DoCompile(error);
@@ -170,16 +176,19 @@ int CheckCommand(const QStringList& words) {
 int CompileCommand(const QStringList& words) {
   const QString command = QStringLiteral("compile");
   TCommandLine line;
-  if (!line.Parse(words, {}, 1) || line.HelpAsked())
+  if (!line.Parse(words, {{QStringLiteral("--quick"), false, false, false}}, 1) || line.HelpAsked())
     return HelpOrUsage(line, command,
-                       QStringLiteral("usage: zelto-cli compile BUNDLE.zmd\n\n"
+                       QStringLiteral("usage: zelto-cli compile BUNDLE.zmd [--quick]\n\n"
                                       "Checks the model and compiles it with the template and g++ into the bundle's\n"
                                       "model library. Prints the compiler's progress, and on a compile error the\n"
-                                      "compiler's error lines.\n"));
+                                      "compiler's error lines.\n\n"
+                                      "  --quick   compile with a lower optimisation level: much faster for large models,\n"
+                                      "            the library runs somewhat slower (the preferences stay as they are)\n"));
   const std::unique_ptr<TKernel> started = KernelWithBundle(command, line.Positional().first());
   if (!started) return kExitFailure;
   TKernel& kernel = *started;
-  if (!CompilableModel(kernel, command) || !CompileBundle(kernel, command)) return kExitFailure;
+  const bool quick = QuickCompileWanted(line.Has(QStringLiteral("--quick")));
+  if (!CompilableModel(kernel, command) || !CompileBundle(kernel, command, quick)) return kExitFailure;
   QTextStream(stdout) << "Compiled " << RootContainer().dllFilename() << "\n";
   return 0;
 }

@@ -31,7 +31,8 @@ const QString kHelp = QStringLiteral(
     "usage: zelto-cli run BUNDLE.zmd [options]\n\n"
     "Runs an experiment of the model: a new one from the bundle's experiment context (its values,\n"
     "method and times), or the one given with --experiment; the options below change it. The model\n"
-    "is compiled first only when its library is missing or was built from another version of it.\n"
+    "is compiled first only when its library is missing, was built from another version of it, or\n"
+    "is quick where a normal one is wanted or the other way round.\n"
     "The stored outputs go to standard output as CSV unless --csv names a file.\n\n"
     "  --experiment FILE        an experiment file (.exp) or experiment document (.json, .xml)\n"
     "  --set NAME=VALUE         an initial value of a state variable or the value of a parameter\n"
@@ -47,6 +48,8 @@ const QString kHelp = QStringLiteral(
     "  --csv OUT.csv            the stored outputs as CSV (names line, then one row per output time)\n"
     "  --plot OUT.png|.svg|.pdf a chart of the outputs shown during a run\n"
     "  --save-experiment FILE.exp  the experiment with its results, for the desktop program\n"
+    "  --quick                  compile (when needed) with a lower optimisation level: much faster\n"
+    "                           for large models, the library runs somewhat slower\n"
     "  --audit                  runs the experiment once more with half the step (fixed-step methods)\n"
     "                           or a hundredth of the error bounds and reports, per output, the largest\n"
     "                           difference; exit status 1 when an output does not agree to the accuracy\n"
@@ -117,7 +120,7 @@ QList<TOptionSpec> RunOptions() {
           value("--output-control"), value("--output-step"),
           value("--output-steps"), path("--csv"),
           path("--plot"),          path("--save-experiment"),
-          {QStringLiteral("--audit"), false, false, false}};
+          {QStringLiteral("--quick"), false, false, false}, {QStringLiteral("--audit"), false, false, false}};
 }
 
 // Checks the numbers and names on the command line before anything is opened; the error text,
@@ -306,8 +309,9 @@ int RunCommand(const QStringList& words) {
     return kExitFailure;
   }
   const QString library = RootContainer().dllFilename();
-  if (!LibraryUpToDate(library, kernel.ExpContext()->ModelChecksum())) {
-    if (!CompilableModel(kernel, kCommand) || !CompileBundle(kernel, kCommand)) return kExitFailure;
+  const bool quick = QuickCompileWanted(line.Has(QStringLiteral("--quick")));
+  if (!LibraryUpToDate(library, kernel.ExpContext()->ModelChecksum(), quick)) {
+    if (!CompilableModel(kernel, kCommand) || !CompileBundle(kernel, kCommand, quick)) return kExitFailure;
   }
 
   error = PrepareExperiment(kernel, line);

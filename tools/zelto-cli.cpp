@@ -21,7 +21,7 @@ const QString kUsage = QStringLiteral(
     "       zelto-cli --version\n\n"
     "Commands:\n"
     "  check BUNDLE.zmd                     check the model and print its error table\n"
-    "  compile BUNDLE.zmd                   check and compile the model into its library\n"
+    "  compile BUNDLE.zmd [--quick]         check and compile the model into its library\n"
     "  run BUNDLE.zmd [options]             run an experiment; CSV of the outputs, a chart\n"
     "  export BUNDLE.zmd --json|--xml OUT   the model (or an experiment) as a text document\n"
     "  import FILE.json|FILE.xml --bundle OUT.zmd\n"

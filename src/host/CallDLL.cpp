@@ -215,6 +215,9 @@ void TModelWrapper::ReportFailure() {
 bool TModelWrapper::InfoVerifyChecksum(int32_t Checksum) const {
   return FConnected && FExports.RInfoVerifyChecksum(Checksum) == 1;
 }
+bool TModelWrapper::InfoQuickBuild() const {
+  return FConnected && dlsym(FDLLHandle, "QuentaQuickBuild") != nullptr;
+}
 int32_t TModelWrapper::InfoNumTab() const { return FConnected ? FExports.RInfoNumTab() : 0; }
 int32_t TModelWrapper::InfoNumPar() const { return FConnected ? FExports.RInfoNumPar() : 0; }
 int32_t TModelWrapper::InfoNumStVar() const { return FConnected ? FExports.RInfoNumStVar() : 0; }

@@ -58,6 +58,8 @@ class TModelWrapper {
   // Information queries: forwarded without a failure handler (they never fail). On a wrapper
   // that is not Connected they answer false, 0 or NaN.
   bool InfoVerifyChecksum(int32_t Checksum) const;
+  // The library was compiled with the template's quick flags (it exports QuentaQuickBuild).
+  bool InfoQuickBuild() const;
   int32_t InfoNumTab() const;
   int32_t InfoNumPar() const;
   int32_t InfoNumStVar() const;

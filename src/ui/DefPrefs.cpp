@@ -72,6 +72,7 @@ TfrmDefPrefs::TfrmDefPrefs(QWidget* parent) : QDialog(parent), FTabs(new QTabWid
     FTabs->addTab(BuildExport(), QStringLiteral("Export data"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
     AddHelpButton(buttons, this, QStringLiteral("Preferences.html"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -161,13 +162,15 @@ QWidget* TfrmDefPrefs::BuildCompilation()
 
     chkCleanup = NewCheck(QStringLiteral("Clean &up intermediate files"), "chkCleanup", page);
     chkSortFormulas = NewCheck(QStringLiteral("&Sort formulas before compile"), "chkSortFormulas", page);
+    chkQuickCompile =
+        NewCheck(QStringLiteral("&Quick compile (lower optimisation, for large models)"), "chkQuickCompile", page);
     chkCheckCompat = NewCheck(QStringLiteral("Chec&k syntax compatibility (pre 1.3.0)"), "chkCheckCompat", page);
     chkDebugCode = NewCheck(QStringLiteral("&Include debug code"), "chkDebugCode", page);
     chkConditionCode = NewCheck(QStringLiteral("I&nclude code for conditionals"), "chkConditionCode", page);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(syntax);
     layout->addLayout(folders);
-    for (QCheckBox* box : {chkCleanup, chkSortFormulas, chkCheckCompat, chkDebugCode, chkConditionCode})
+    for (QCheckBox* box : {chkCleanup, chkSortFormulas, chkQuickCompile, chkCheckCompat, chkDebugCode, chkConditionCode})
         layout->addWidget(box);
     layout->addStretch();
     return page;
@@ -262,6 +265,7 @@ void TfrmDefPrefs::Init(const TPreferences& preferences)
     FDefaultDir = preferences.DefaultDir();
     chkCleanup->setChecked(preferences.CleanupFiles());
     chkSortFormulas->setChecked(preferences.SortFormulas());
+    chkQuickCompile->setChecked(preferences.QuickCompile());
     chkCheckCompat->setChecked(preferences.CheckCompat());
     chkDebugCode->setChecked(preferences.InclDebugCode());
     chkConditionCode->setChecked(preferences.InclConditionCode());
@@ -295,6 +299,7 @@ void TfrmDefPrefs::Store(TPreferences& preferences) const
                                        WithTrailingSeparator(edtTemplateDir->text()));
     preferences.SetCompilerPrefs(chkCleanup->isChecked(), chkSortFormulas->isChecked(), chkDebugCode->isChecked(),
                                  chkConditionCode->isChecked());
+    preferences.SetQuickCompile(chkQuickCompile->isChecked());
     preferences.SetCompatCheck(chkCheckCompat->isChecked());
     preferences.SetTableGraphPrefs(cbRowUnits->currentIndex() == 1, cbRowSources->currentIndex(),
                                    edtLowerBound->currentText().trimmed(), edtUpperBound->currentText().trimmed(),

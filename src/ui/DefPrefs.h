@@ -53,6 +53,7 @@ private:
     QLineEdit* edtCompilerDir;
     QCheckBox* chkCleanup;
     QCheckBox* chkSortFormulas;
+    QCheckBox* chkQuickCompile;
     QCheckBox* chkCheckCompat;
     QCheckBox* chkDebugCode;
     QCheckBox* chkConditionCode;

@@ -344,6 +344,38 @@ TEST_F(ZeltoCli, RunsWithoutTheCompilerWhenTheLibraryIsCurrentAndSetsValues) {
   EXPECT_NEAR(table.Last("N"), LogisticAt(2.0, 500, 0.5, 1000), 1e-6);
 }
 
+// A quick library is another library: a run asking for the other kind compiles again, one asking
+// for the same kind does not, and the results agree. --quick leaves the preferences as they are.
+TEST_F(ZeltoCli, QuickCompilesRunAndAreNeverTakenForNormalOnes) {
+  CopyFolder(Examples + QStringLiteral("Logistic"), Scratch(QStringLiteral("Logistic")));
+  const QString bundle = Scratch(QStringLiteral("Logistic/Logistic.zmd"));
+  const QStringList options = {QStringLiteral("--end"), QStringLiteral("3"), QStringLiteral("--method"),
+                               QStringLiteral("RK4fixed"), QStringLiteral("--step"), QStringLiteral("0.01")};
+  const TCliResult compiled = RunCli({QStringLiteral("compile"), bundle, QStringLiteral("--quick")});
+  ASSERT_EQ(compiled.ExitCode, 0) << compiled.Err.toStdString();
+  EXPECT_TRUE(compiled.Err.contains(QStringLiteral("(quick)"))) << compiled.Err.toStdString();
+
+  struct TStep {
+    bool Quick;
+    bool Compiles;
+  };
+  const TStep steps[] = {{true, false}, {false, true}, {false, false}, {true, true}};
+  QString firstOut;
+  for (const TStep& step : steps) {
+    QStringList arguments = QStringList{QStringLiteral("run"), bundle} + options;
+    if (step.Quick) arguments << QStringLiteral("--quick");
+    const TCliResult run = RunCli(arguments);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Err.contains(QStringLiteral("Compiling")), step.Compiles)
+        << "quick " << step.Quick << "\n" << run.Err.toStdString();
+    const TTable table = ReadCsv(run.Out);
+    ASSERT_FALSE(table.Rows.empty());
+    EXPECT_NEAR(table.Last("N"), LogisticAt(3.0, 10, 0.5, 1000), 1e-6 * 1000);
+    if (firstOut.isEmpty()) firstOut = run.Out;
+    EXPECT_EQ(run.Out, firstOut) << "a quick library computes the same numbers";
+  }
+}
+
 TEST_F(ZeltoCli, ChartsAreWrittenAsPngSvgAndPdf) {
   const QString bundle = Bundle("PredatorPrey", "PredatorPrey");
   const QString experiment = Examples + QStringLiteral("PredatorPrey/PredatorPrey.exp");

@@ -5,6 +5,7 @@
 #include "ui/MainWindow.h"
 #include "ui/StartDialog.h"
 
+#include "codegen/CompilerControl.h"
 #include "kernel/Kernel.h"
 #include "model/Model.h"
 #include "workspace/Preferences.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -67,6 +69,44 @@ TEST(PreferencesDialog, BadBoundsAndFormatsRevertAndOkStoresTheSettings)
     // Back as it was for the other tests.
     Preferences().SetGeneralPrefs(speedButtons, Preferences().GiveSaveMessage(), Preferences().AskSaveAbort(),
                                   Preferences().DomainCheck());
+}
+
+// The check box reaches the compiler driver's settings and is written with the other settings;
+// Cancel leaves the setting alone.
+TEST(PreferencesDialog, QuickCompileIsTickedOnTheCompilationPageAndSaved)
+{
+    TExampleBundle example;
+    TBoxRecorder boxes;
+    TfrmMain window;
+    ASSERT_TRUE(window.OpenModel(example.Bundle()));
+    Preferences().SetQuickCompile(false);
+    auto tick = [](const QString& button) {
+        OnNextModal<TfrmDefPrefs>([button](TfrmDefPrefs* dialog) {
+            dialog->Tabs()->setCurrentIndex(1);
+            auto* quick = Field<QCheckBox>(dialog, QStringLiteral("chkQuickCompile"));
+            EXPECT_TRUE(quick->isVisible());
+            EXPECT_EQ(quick->text(), QStringLiteral("&Quick compile (lower optimisation, for large models)"));
+            QTest::mouseClick(quick, Qt::LeftButton);
+            EXPECT_TRUE(quick->isChecked());
+            Click(dialog, button);
+        });
+    };
+    tick(QStringLiteral("btnCancel"));
+    EXPECT_FALSE(window.EditPreferences());
+    EXPECT_FALSE(Preferences().QuickCompile());
+    tick(QStringLiteral("btnOK"));
+    ASSERT_TRUE(window.EditPreferences());
+    EXPECT_TRUE(Preferences().QuickCompile());
+    EXPECT_TRUE(TCompileSettings::FromProgram().Quick);
+
+    QTemporaryDir folder;
+    const QString ini = folder.filePath(QStringLiteral("zelto.ini"));
+    ASSERT_EQ(Preferences().SaveIni(ini), QString());
+    TPreferencesImpl saved;
+    ASSERT_EQ(saved.LoadIni(ini, Preferences().DefaultDir()), QString());
+    EXPECT_TRUE(saved.QuickCompile());
+    Preferences().SetQuickCompile(false);
+    EXPECT_EQ(boxes.Texts, QStringList());
 }
 
 TEST(PreferencesDialog, CompilationPageRestoresTheDefaultTemplate)
