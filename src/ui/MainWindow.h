@@ -135,6 +135,7 @@ public:
         QAction* DefineExperiment = nullptr;
         QAction* HistExp[kHistoryEntries] = {};
         QAction* Run = nullptr;
+        QAction* Audit = nullptr;
         QAction* AddGraph = nullptr;
         QAction* AddTable = nullptr;
         QAction* DefineOutput = nullptr;
@@ -160,6 +161,9 @@ public slots:
     bool SaveExperimentAs();
     bool CloseExperiment();
     bool RunSimulation();
+    // Runs the experiment as set and finer, and tells whether its outputs depend on the integration
+    // settings (MainWindowAudit.cpp).
+    bool AuditAccuracy();
     bool AddGraph();
     bool AddTable();
 

@@ -90,6 +90,7 @@ void TfrmMain::CreateSimulationMenu()
     act.Run = menu->addAction(QStringLiteral("&Run..."), this, [this] { RunSimulation(); });
     act.Run->setShortcut(Qt::Key_F10);
     act.Run->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    act.Audit = menu->addAction(QStringLiteral("A&udit accuracy..."), this, [this] { AuditAccuracy(); });
     menu->addSeparator();
     act.AddGraph = menu->addAction(QStringLiteral("Add &graph..."), this, [this] { AddGraph(); });
     act.AddGraph->setShortcut(Qt::Key_F4);
@@ -143,7 +144,7 @@ void TfrmMain::UpdateExperimentCommands()
     act.NewExperiment->setEnabled(model);
     act.OpenExperiment->setEnabled(model);
     for (QAction* action : {act.SaveExperiment, act.SaveExperimentAs, act.CloseExperiment, act.DefineExperiment,
-                            act.Run, act.AddGraph, act.AddTable})
+                            act.Run, act.Audit, act.AddGraph, act.AddTable})
         action->setEnabled(experiment);
     TfrmOutputView* view = ActiveOutputWindow();
     for (QAction* action : {act.DefineOutput, act.CompareExperiment, act.CompareData, act.SaveOutput, act.PrintOutput})

@@ -117,7 +117,7 @@ TEST_F(Customizer, AuthorHidesAComponentAndTheRightsTakeEffectAtOnce)
     TModelRights& rights = *FWindow.Kern().Rights();
     EXPECT_FALSE(rights.IsAvailable(QStringLiteral("N"), 1, RightVisible));
     EXPECT_TRUE(rights.IsAvailable(QStringLiteral("r"), 3, RightEditValues));
-    rights.VerifyPassword(QStringLiteral("teacher"));
+    EXPECT_EQ(rights.VerifyPassword(QStringLiteral("teacher")), QString());
     EXPECT_TRUE(rights.IsAvailable(QStringLiteral("N"), 1, RightVisible));
 }
 

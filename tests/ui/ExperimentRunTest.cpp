@@ -323,6 +323,37 @@ TEST_F(ExperimentRun, FailureInModelCodeNamesTheComponentAndTheProgramGoesOn)
     EXPECT_TRUE(FScript.Texts().filter(QStringLiteral("cannot be continued")).isEmpty());
 }
 
+// The audit from the Simulation menu: a coarse step is flagged, a fine one passes, and the
+// experiment keeps its settings and the rows of the run as set.
+TEST_F(ExperimentRun, AuditAccuracyFlagsACoarseStepAndPassesAFineOne)
+{
+    FWindow.ExpActions().NewExperiment->trigger();
+    ASSERT_NE(FWindow.ExperimentWindow(), nullptr);
+    TfrmDefineExp* editor = FWindow.ExperimentWindow();
+    editor->Pages()->setCurrentIndex(TfrmDefineExp::pgRunOptions);
+    editor->FixedStepButton()->click();
+    QComboBox* methods = editor->MethodList();
+    methods->setCurrentIndex(methods->findText(QStringLiteral("RK4fixed")));
+    emit methods->activated(methods->currentIndex());  // as a user's choice in the list
+    const auto audit = [this](const QString& step) {
+        SetRunOption(QStringLiteral("integration step"), step);
+        FScript.ClearTexts();
+        EXPECT_TRUE(FWindow.ExpActions().Audit->isEnabled());
+        FWindow.ExpActions().Audit->trigger();
+        EXPECT_EQ(Experiment().MMaxTimeStep, step) << "the settings are the user's again";
+        EXPECT_EQ(Experiment().MMethod, QStringLiteral("RK4fixed"));
+        return FScript.Texts().join(QStringLiteral(" | "));
+    };
+    const QString coarse = audit(QStringLiteral("2"));
+    EXPECT_TRUE(coarse.startsWith(QStringLiteral("Outputs that do not agree to 1e-06: N ("))) << coarse.toStdString();
+    const int coarseRows = Experiment().ExperimentData->Rows();
+    EXPECT_GT(coarseRows, 1);
+
+    const QString fine = audit(QStringLiteral("0.01"));
+    EXPECT_EQ(fine, QStringLiteral("All outputs agree to 1e-06"));
+    EXPECT_GT(Experiment().ExperimentData->Rows(), 0);
+}
+
 TEST_F(ExperimentRun, StopDialogAbortsTheRunAndClosingAsksAboutSaving)
 {
     FWindow.ExpActions().NewExperiment->trigger();
