@@ -1,0 +1,240 @@
+// zelto-cli sweep: parameter studies on the command line. The grid, the runs and the table are
+// the study layer's; here are the options, the progress bar and the chart.
+#include "CliCommands.h"
+#include "CliSupport.h"
+
+#include "experiment/ExperimentContext.h"
+#include "kernel/Kernel.h"
+#include "model/Model.h"
+#include "study/Sweep.h"
+#include "ui/ChartBuilder.h"
+#include "workspace/Preferences.h"
+#include "workspace/RootContainer.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <qcustomplot.h>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kSweep = QStringLiteral("sweep");
+
+const QString kSweepHelp = QStringLiteral(
+    "usage: zelto-cli sweep BUNDLE.zmd --vary NAME=FROM:TO:N [--vary ...] [options]\n\n"
+    "Runs the bundle's experiment once for every combination of the varied values (a full-factorial\n"
+    "grid). NAME is an initial value of a state variable or a parameter, as with zelto-cli run --set;\n"
+    "its N values go from FROM to TO. The model is compiled first only when its library is missing or\n"
+    "was built from another version of it. A run that fails is reported and the study goes on.\n"
+    "Every run's stored outputs go to standard output as CSV in long format (run, the varied values,\n"
+    "time, the outputs, error) unless --csv names a file.\n\n"
+    "  --vary NAME=FROM:TO:N    N evenly spaced values from FROM to TO (may be repeated)\n"
+    "  --log NAME               space NAME's values geometrically (FROM and TO above zero)\n"
+    "  --csv OUT.csv            the runs' outputs as CSV\n"
+    "  --plot OUT.png|.svg|.pdf a chart of the chosen outputs, one line per run\n"
+    "  --outputs X,Y            the outputs drawn (default: those shown during a run)\n");
+
+QList<TOptionSpec> SweepOptions() {
+  return {{QStringLiteral("--vary"), true, true, false},
+          {QStringLiteral("--log"), true, true, false},
+          {QStringLiteral("--csv"), true, false, true},
+          {QStringLiteral("--plot"), true, false, true},
+          {QStringLiteral("--outputs"), true, false, false}};
+}
+
+// Checks the options before anything is opened; the error text, empty when all is well.
+QString ReadSweepOptions(const TCommandLine& line, std::vector<TSweepAxis>& axes) {
+  if (!line.Has(QStringLiteral("--vary"))) return QStringLiteral("nothing to vary (give --vary NAME=FROM:TO:N)");
+  for (const QString& text : line.Values(QStringLiteral("--vary"))) {
+    TSweepAxis axis;
+    const QString error = ParseSweepAxis(text, axis);
+    if (!error.isEmpty()) return error;
+    for (const TSweepAxis& other : axes)
+      if (other.Name == axis.Name) return QStringLiteral("--vary %1 is given twice").arg(axis.Name);
+    axes.push_back(axis);
+  }
+  QString error = MakeAxesLogarithmic(axes, line.Values(QStringLiteral("--log")));
+  if (!error.isEmpty()) return error;
+  for (const char* name : {"--csv", "--plot"}) {
+    const QString option = QString::fromLatin1(name);
+    if (!line.Has(option)) continue;
+    error = OutputFileProblem(line.Value(option), option);
+    if (!error.isEmpty()) return error;
+  }
+  if (line.Has(QStringLiteral("--plot")) && !IsChartFileName(line.Value(QStringLiteral("--plot"))))
+    return QStringLiteral("--plot: %1 is not a .png, .svg or .pdf file").arg(line.Value(QStringLiteral("--plot")));
+  return QString();
+}
+
+// "alpha=1.1, prey=10": the varied values of a run.
+QString RunLabel(const std::vector<TSweepAxis>& axes, const std::vector<double>& values) {
+  QStringList parts;
+  for (size_t i = 0; i < axes.size(); ++i) parts << axes[i].Name + u'=' + ExactNumber(values[i]);
+  return parts.join(QStringLiteral(", "));
+}
+
+// A bar over the whole study on standard error, when it is a terminal.
+class TStudyProgressBar {
+public:
+  TStudyProgressBar(int runs) : FRuns(runs), FShown(isatty(STDERR_FILENO) == 1) {}
+  ~TStudyProgressBar() { End(); }
+  void Show(int run, int percent) {
+    if (!FShown) return;
+    const int total = std::clamp((run * 100 + std::clamp(percent, 0, 100)) / std::max(FRuns, 1), 0, 100);
+    if (total == FLast && run == FLastRun) return;
+    FLast = total;
+    FLastRun = run;
+    const int filled = total * 40 / 100;
+    QTextStream(stderr) << "\r[" << QString(filled, u'#') << QString(40 - filled, u' ') << "] "
+                        << QString::number(total).rightJustified(3) << "%  run " << run + 1 << " of " << FRuns << "   ";
+    FOpen = true;
+  }
+  void End() {
+    if (FOpen) QTextStream(stderr) << "\n";
+    FOpen = false;
+  }
+
+private:
+  int FRuns;
+  bool FShown;
+  bool FOpen = false;
+  int FLast = -1;
+  int FLastRun = -1;
+};
+
+// The chart's outputs: those asked for, or those shown during the first run that stored any.
+QString ChosenOutputs(const TCommandLine& line, const std::vector<TSweepRun>& runs, QStringList& outputs) {
+  const auto stored = std::find_if(runs.begin(), runs.end(), [](const TSweepRun& r) { return !r.Result.Names.isEmpty(); });
+  if (stored == runs.end()) return QString();
+  if (!line.Has(QStringLiteral("--outputs"))) {
+    outputs = stored->Result.Shown;
+    return QString();
+  }
+  for (const QString& name : line.Value(QStringLiteral("--outputs")).split(u',', Qt::SkipEmptyParts)) {
+    if (!stored->Result.Names.mid(1).contains(name.trimmed()))
+      return QStringLiteral("--outputs: the runs store no output named %1").arg(name.trimmed());
+    outputs << name.trimmed();
+  }
+  return QString();
+}
+
+QString WriteSweepPlot(const std::vector<TSweepAxis>& axes, const std::vector<TSweepRun>& runs,
+                       const QStringList& outputs, const QString& filename) {
+  TChartContent chart;
+  for (const TSweepRun& run : runs) {
+    const TStudyRunResult& result = run.Result;
+    if (result.Names.isEmpty()) continue;
+    chart.XName = result.Names.first();
+    chart.XUnit = result.Units.value(0);
+    for (const QString& output : outputs) {
+      const qsizetype column = result.Names.indexOf(output);
+      if (column < 1) continue;
+      TChartSeries series;
+      series.Name = QStringLiteral("%1 (%2)").arg(output, RunLabel(axes, run.Values));
+      series.Unit = result.Units.value(column);
+      for (const std::vector<double>& row : result.Rows) {
+        series.X << row[0];
+        series.Y << row[size_t(column)];
+      }
+      chart.Series << series;
+    }
+  }
+  chart.ShowLegend = chart.Series.size() <= 12;  // beyond that the legend hides the lines
+  SplitUnitsOverAxes(chart);
+  QCustomPlot plot;
+  plot.resize(900, 600);
+  BuildChart(plot, chart);
+  return SaveChart(plot, filename, 900, 600);
+}
+
+QString WriteCsvFile(const QString& filename, const std::vector<TSweepAxis>& axes, const std::vector<TSweepRun>& runs) {
+  QSaveFile file(filename);
+  if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("Could not write %1: %2").arg(filename, file.errorString());
+  if (!WriteSweepCsv(file, axes, runs) || !file.commit())
+    return QStringLiteral("Could not write %1: %2").arg(filename, file.errorString());
+  return QString();
+}
+
+// The bundle open with its library up to date, or null after printing why not.
+std::unique_ptr<TKernel> KernelWithLibrary(const QString& command, const QString& bundle) {
+  std::unique_ptr<TKernel> kernel = KernelWithBundle(command, bundle);
+  if (!kernel) return nullptr;
+  if (kernel->Model()->UsesArrays()) {
+    CompilableModel(*kernel, command);  // says why
+    return nullptr;
+  }
+  const bool quick = QuickCompileWanted(false);  // as the preferences say
+  if (!LibraryUpToDate(RootContainer().dllFilename(), kernel->ExpContext()->ModelChecksum(), quick) &&
+      (!CompilableModel(*kernel, command) || !CompileBundle(*kernel, command, quick)))
+    return nullptr;
+  return kernel;
+}
+
+}  // namespace
+
+int SweepCommand(const QStringList& words) {
+  TCommandLine line;
+  if (!line.Parse(words, SweepOptions(), 1) || line.HelpAsked()) return HelpOrUsage(line, kSweep, kSweepHelp);
+  std::vector<TSweepAxis> axes;
+  QString error = ReadSweepOptions(line, axes);
+  if (!error.isEmpty()) {
+    PrintError(kSweep, error);
+    return kExitUsage;
+  }
+  const std::unique_ptr<TKernel> kernel = KernelWithLibrary(kSweep, line.Positional().first());
+  if (!kernel) return kExitFailure;
+
+  TSimulationPrefs prefs;
+  prefs.DomainCheck = Preferences().DomainCheck();
+  prefs.UnloadDLLSaveMode = Preferences().UnloadDLLSaveMode();
+  TSweep sweep(*kernel, RootContainer().dllFilename(), axes, prefs);
+  error = sweep.Check();
+  if (!error.isEmpty()) {
+    PrintError(kSweep, error);
+    return kExitUsage;
+  }
+
+  std::vector<TSweepRun> runs;
+  int failed = 0;
+  {
+    TStudyProgressBar bar(sweep.RunCount());
+    for (int i = 0; i < sweep.RunCount(); ++i) {
+      runs.push_back(sweep.Run(i, [&bar, i](int percent) { bar.Show(i, percent); }));
+      if (runs.back().Result.Error.isEmpty()) continue;
+      bar.End();
+      ++failed;
+      PrintError(kSweep, QStringLiteral("run %1 (%2): %3")
+                             .arg(i + 1)
+                             .arg(RunLabel(axes, runs.back().Values), runs.back().Result.Error));
+    }
+  }
+
+  QStringList outputs;
+  error = ChosenOutputs(line, runs, outputs);
+  if (!error.isEmpty()) {
+    PrintError(kSweep, error);
+    return kExitUsage;
+  }
+  if (line.Has(QStringLiteral("--csv"))) {
+    error = WriteCsvFile(line.Value(QStringLiteral("--csv")), axes, runs);
+  } else {
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || !WriteSweepCsv(out, axes, runs))
+      error = QStringLiteral("Standard output cannot be written");
+  }
+  if (error.isEmpty() && line.Has(QStringLiteral("--plot")))
+    error = WriteSweepPlot(axes, runs, outputs, line.Value(QStringLiteral("--plot")));
+  if (!error.isEmpty()) {
+    PrintError(kSweep, error);
+    return kExitFailure;
+  }
+  if (failed > 0) {
+    PrintError(kSweep, QStringLiteral("%1 of %2 runs failed").arg(failed).arg(sweep.RunCount()));
+    return kExitFailure;
+  }
+  if (line.Has(QStringLiteral("--csv")))
+    PrintStatus(QStringLiteral("Wrote %1 runs to %2").arg(sweep.RunCount()).arg(line.Value(QStringLiteral("--csv"))));
+  return 0;
+}
