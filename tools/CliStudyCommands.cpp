@@ -1,4 +1,4 @@
-// zelto-cli sweep: parameter studies on the command line. The grid, the runs and the table are
+// zelto-cli sweep and montecarlo: parameter studies on the command line. The grid, the runs and the table are
 // the study layer's; here are the options, the progress bar and the chart.
 #include "CliCommands.h"
 #include "CliSupport.h"
@@ -6,6 +6,8 @@
 #include "experiment/ExperimentContext.h"
 #include "kernel/Kernel.h"
 #include "model/Model.h"
+#include "study/MonteCarlo.h"
+#include "study/Sampling.h"
 #include "study/Sweep.h"
 #include "ui/ChartBuilder.h"
 #include "workspace/Preferences.h"
@@ -44,6 +46,19 @@ QList<TOptionSpec> SweepOptions() {
           {QStringLiteral("--outputs"), true, false, false}};
 }
 
+// The files to be written: nothing is created for a name that fails.
+QString CheckOutputFiles(const TCommandLine& line) {
+  for (const char* name : {"--csv", "--plot"}) {
+    const QString option = QString::fromLatin1(name);
+    if (!line.Has(option)) continue;
+    const QString error = OutputFileProblem(line.Value(option), option);
+    if (!error.isEmpty()) return error;
+  }
+  if (line.Has(QStringLiteral("--plot")) && !IsChartFileName(line.Value(QStringLiteral("--plot"))))
+    return QStringLiteral("--plot: %1 is not a .png, .svg or .pdf file").arg(line.Value(QStringLiteral("--plot")));
+  return QString();
+}
+
 // Checks the options before anything is opened; the error text, empty when all is well.
 QString ReadSweepOptions(const TCommandLine& line, std::vector<TSweepAxis>& axes) {
   if (!line.Has(QStringLiteral("--vary"))) return QStringLiteral("nothing to vary (give --vary NAME=FROM:TO:N)");
@@ -55,17 +70,9 @@ QString ReadSweepOptions(const TCommandLine& line, std::vector<TSweepAxis>& axes
       if (other.Name == axis.Name) return QStringLiteral("--vary %1 is given twice").arg(axis.Name);
     axes.push_back(axis);
   }
-  QString error = MakeAxesLogarithmic(axes, line.Values(QStringLiteral("--log")));
+  const QString error = MakeAxesLogarithmic(axes, line.Values(QStringLiteral("--log")));
   if (!error.isEmpty()) return error;
-  for (const char* name : {"--csv", "--plot"}) {
-    const QString option = QString::fromLatin1(name);
-    if (!line.Has(option)) continue;
-    error = OutputFileProblem(line.Value(option), option);
-    if (!error.isEmpty()) return error;
-  }
-  if (line.Has(QStringLiteral("--plot")) && !IsChartFileName(line.Value(QStringLiteral("--plot"))))
-    return QStringLiteral("--plot: %1 is not a .png, .svg or .pdf file").arg(line.Value(QStringLiteral("--plot")));
-  return QString();
+  return CheckOutputFiles(line);
 }
 
 // "alpha=1.1, prey=10": the varied values of a run.
@@ -172,6 +179,95 @@ std::unique_ptr<TKernel> KernelWithLibrary(const QString& command, const QString
   return kernel;
 }
 
+
+const QString kMonteCarlo = QStringLiteral("montecarlo");
+
+const QString kMonteCarloHelp = QStringLiteral(
+    "usage: zelto-cli montecarlo BUNDLE.zmd --runs N [options]\n\n"
+    "Runs the bundle's experiment N times with values drawn at random: for every estimated constant\n"
+    "whose distribution in the model is one of the forms below, and for every --sample (which wins\n"
+    "over the model's). The draws come from a fixed generator, so the same seed gives the same runs\n"
+    "on every machine. The summary of the outputs over the runs (per output and time: count, mean,\n"
+    "standard deviation and the 5, 25, 50, 75 and 95 percentiles) goes to standard output as CSV\n"
+    "unless --csv names a file. A run that fails is reported and left out of the summary.\n\n"
+    "  --runs N                 the number of runs (at least 1)\n"
+    "  --seed S                 the generator's seed, a whole number (default 20261213)\n"
+    "  --sample NAME=DIST       draw NAME from normal(mean,sd), lognormal(mu,sigma) (of the\n"
+    "                           logarithm), uniform(a,b) or triangular(a,mode,b) (may be repeated)\n"
+    "  --lhs                    Latin hypercube sampling: each value has one draw in each of N\n"
+    "                           equally likely strata\n"
+    "  --csv OUT.csv            the summary as CSV\n"
+    "  --plot OUT.png|.svg|.pdf the median and the 5-95 percentile band of the shown outputs\n");
+
+QList<TOptionSpec> MonteCarloOptions() {
+  return {{QStringLiteral("--runs"), true, false, false},   {QStringLiteral("--seed"), true, false, false},
+          {QStringLiteral("--sample"), true, true, false},  {QStringLiteral("--lhs"), false, false, false},
+          {QStringLiteral("--csv"), true, false, true},     {QStringLiteral("--plot"), true, false, true}};
+}
+
+QString ReadMonteCarloOptions(const TCommandLine& line, int& runs, uint64_t& seed, std::vector<TSampledValue>& given) {
+  bool ok = false;
+  runs = line.Value(QStringLiteral("--runs")).trimmed().toInt(&ok);
+  if (!line.Has(QStringLiteral("--runs"))) return QStringLiteral("--runs N is needed");
+  if (!ok || runs < 1)
+    return QStringLiteral("--runs must be a whole number of at least 1, not '%1'").arg(line.Value(QStringLiteral("--runs")));
+  seed = kDefaultSeed;
+  if (line.Has(QStringLiteral("--seed"))) {
+    seed = line.Value(QStringLiteral("--seed")).trimmed().toULongLong(&ok);
+    if (!ok) return QStringLiteral("--seed must be a whole number of at least 0, not '%1'").arg(line.Value(QStringLiteral("--seed")));
+  }
+  for (const QString& text : line.Values(QStringLiteral("--sample"))) {
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals <= 0) return QStringLiteral("--sample needs NAME=DISTRIBUTION, not '%1'").arg(text);
+    TSampledValue value{text.left(equals).trimmed(), {}};
+    const QString error = ParseDistribution(text.mid(equals + 1), value.Distribution);
+    if (!error.isEmpty()) return QStringLiteral("--sample %1: %2").arg(value.Name, error);
+    for (const TSampledValue& other : given)
+      if (other.Name == value.Name) return QStringLiteral("--sample %1 is given twice").arg(value.Name);
+    given.push_back(value);
+  }
+  return CheckOutputFiles(line);
+}
+
+// Per shown output: the median as a line and the band from the 5th to the 95th percentile.
+QString WriteBandPlot(const std::vector<TSummaryRow>& rows, const QStringList& outputs, const QString& timeName,
+                      const QString& timeUnit, const QString& filename) {
+  TChartContent chart;
+  chart.XName = timeName;
+  chart.XUnit = timeUnit;
+  for (const QString& output : outputs) {
+    TChartSeries median, low, high;
+    median.Name = output + QStringLiteral(" (median)");
+    low.Name = output + QStringLiteral(" (5-95%)");
+    high.Name = output + QStringLiteral(" (95%)");
+    for (const TSummaryRow& row : rows) {
+      if (row.Output != output) continue;
+      median.Unit = low.Unit = high.Unit = row.Unit;
+      median.X << row.Time;
+      low.X << row.Time;
+      high.X << row.Time;
+      median.Y << row.Summary.P50;
+      low.Y << row.Summary.P5;
+      high.Y << row.Summary.P95;
+    }
+    if (!median.X.isEmpty()) chart.Series << median << low << high;
+  }
+  SplitUnitsOverAxes(chart);
+  QCustomPlot plot;
+  plot.resize(900, 600);
+  BuildChart(plot, chart);
+  // The percentile lines of an output bound a band in its median's colour.
+  for (int i = 0; i + 2 < plot.graphCount(); i += 3) {
+    QColor colour = plot.graph(i)->pen().color();
+    colour.setAlpha(60);
+    for (int edge : {i + 1, i + 2}) plot.graph(edge)->setPen(QPen(colour));
+    plot.graph(i + 1)->setBrush(colour);
+    plot.graph(i + 1)->setChannelFillGraph(plot.graph(i + 2));
+    plot.graph(i + 2)->removeFromLegend();
+  }
+  return SaveChart(plot, filename, 900, 600);
+}
+
 }  // namespace
 
 int SweepCommand(const QStringList& words) {
@@ -236,5 +332,81 @@ int SweepCommand(const QStringList& words) {
   }
   if (line.Has(QStringLiteral("--csv")))
     PrintStatus(QStringLiteral("Wrote %1 runs to %2").arg(sweep.RunCount()).arg(line.Value(QStringLiteral("--csv"))));
+  return 0;
+}
+
+int MonteCarloCommand(const QStringList& words) {
+  TCommandLine line;
+  if (!line.Parse(words, MonteCarloOptions(), 1) || line.HelpAsked()) return HelpOrUsage(line, kMonteCarlo, kMonteCarloHelp);
+  int runCount = 0;
+  uint64_t seed = 0;
+  std::vector<TSampledValue> given;
+  QString error = ReadMonteCarloOptions(line, runCount, seed, given);
+  if (!error.isEmpty()) {
+    PrintError(kMonteCarlo, error);
+    return kExitUsage;
+  }
+  const std::unique_ptr<TKernel> kernel = KernelWithLibrary(kMonteCarlo, line.Positional().first());
+  if (!kernel) return kExitFailure;
+
+  QStringList notes;
+  std::vector<TSampledValue> sampled = SampledValues(*kernel->Model(), given, notes);
+  for (const QString& note : notes) PrintStatus(QStringLiteral("warning: ") + note);
+  if (sampled.empty()) {
+    PrintError(kMonteCarlo, QStringLiteral("nothing to draw: the model gives no distribution (give --sample NAME=...)"));
+    return kExitUsage;
+  }
+  TSimulationPrefs prefs;
+  prefs.DomainCheck = Preferences().DomainCheck();
+  prefs.UnloadDLLSaveMode = Preferences().UnloadDLLSaveMode();
+  TMonteCarlo study(*kernel, RootContainer().dllFilename(), std::move(sampled), runCount, seed,
+                    line.Has(QStringLiteral("--lhs")), prefs);
+  error = study.Check();
+  if (!error.isEmpty()) {
+    PrintError(kMonteCarlo, error);
+    return kExitUsage;
+  }
+
+  std::vector<TSweepRun> runs;
+  int failed = 0;
+  {
+    TStudyProgressBar bar(study.RunCount());
+    for (int i = 0; i < study.RunCount(); ++i) {
+      runs.push_back(study.Run(i, [&bar, i](int percent) { bar.Show(i, percent); }));
+      if (runs.back().Result.Error.isEmpty()) continue;
+      bar.End();
+      ++failed;
+      QStringList drawn;
+      for (size_t k = 0; k < study.Sampled().size(); ++k)
+        drawn << study.Sampled()[k].Name + u'=' + ExactNumber(runs.back().Values[k]);
+      PrintError(kMonteCarlo, QStringLiteral("run %1 (%2): %3").arg(i + 1).arg(drawn.join(QStringLiteral(", ")),
+                                                                            runs.back().Result.Error));
+    }
+  }
+
+  const std::vector<TSummaryRow> summary = SummariseRuns(runs);
+  if (line.Has(QStringLiteral("--csv"))) {
+    QSaveFile file(line.Value(QStringLiteral("--csv")));
+    if (!file.open(QIODevice::WriteOnly) || !WriteSummaryCsv(file, summary) || !file.commit())
+      error = QStringLiteral("Could not write %1: %2").arg(line.Value(QStringLiteral("--csv")), file.errorString());
+  } else {
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || !WriteSummaryCsv(out, summary))
+      error = QStringLiteral("Standard output cannot be written");
+  }
+  const auto stored = std::find_if(runs.begin(), runs.end(), [](const TSweepRun& r) { return !r.Result.Names.isEmpty(); });
+  if (error.isEmpty() && line.Has(QStringLiteral("--plot")) && stored != runs.end())
+    error = WriteBandPlot(summary, stored->Result.Shown, stored->Result.Names.first(), stored->Result.Units.value(0),
+                          line.Value(QStringLiteral("--plot")));
+  if (!error.isEmpty()) {
+    PrintError(kMonteCarlo, error);
+    return kExitFailure;
+  }
+  if (failed > 0) {
+    PrintError(kMonteCarlo, QStringLiteral("%1 of %2 runs failed").arg(failed).arg(study.RunCount()));
+    return kExitFailure;
+  }
+  if (line.Has(QStringLiteral("--csv")))
+    PrintStatus(QStringLiteral("Wrote the summary of %1 runs to %2").arg(study.RunCount()).arg(line.Value(QStringLiteral("--csv"))));
   return 0;
 }

@@ -3,6 +3,8 @@
 #include "experiment/Experiment.h"
 #include "experiment/ExperimentContext.h"
 
+#include <memory>
+
 QString AssignExperimentValue(TExperiment& experiment, const TExperimentContext* context, const QString& name,
                               const QString& value) {
   if (TExpStateVar* state = experiment.ExpStateVars.Find(name)) {
@@ -17,4 +19,17 @@ QString AssignExperimentValue(TExperiment& experiment, const TExperimentContext*
     return QStringLiteral("the model has no component named %1").arg(name);
   }
   return QString();
+}
+
+QString AssignStudyValue(TExperiment& experiment, const TExperimentContext* context, const QString& name,
+                         const QString& value) {
+  const TExpCxtParameter* estimated = context ? context->FindParameter(name) : nullptr;
+  if (estimated && estimated->Kind == 1 && !experiment.ExpParameters.Contains(name)) {
+    auto parameter = std::make_unique<TExpParameter>();
+    parameter->Name = name;
+    parameter->ParamIndex = estimated->ParamIndex;
+    parameter->DefaultValue = estimated->Value;
+    experiment.ExpParameters.Add(name, std::move(parameter));
+  }
+  return AssignExperimentValue(experiment, context, name, value);
 }

@@ -12,3 +12,9 @@ class TExperimentContext;
 // constant ...", "the model has no component named ..."), empty on success.
 [[nodiscard]] QString AssignExperimentValue(TExperiment& experiment, const TExperimentContext* context,
                                             const QString& name, const QString& value);
+
+// As AssignExperimentValue, and an estimated constant too: a study draws values for it, so it is
+// given to the run as a parameter of this experiment only (the model library takes estimated
+// constants as parameters).
+[[nodiscard]] QString AssignStudyValue(TExperiment& experiment, const TExperimentContext* context, const QString& name,
+                                       const QString& value);

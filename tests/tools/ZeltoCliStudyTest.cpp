@@ -1,5 +1,6 @@
-// zelto-cli sweep end to end: the grid's runs against single runs of zelto-cli run --set, the
-// logarithmic axis, a failing run that does not end the study, and bad axes refused before any
+// zelto-cli sweep and montecarlo end to end: the grid's runs against single runs of zelto-cli run
+// --set, the logarithmic axis, a failing run that does not end the study, draws for an estimated
+// constant from the model's distribution, reproducible seeds, and bad options refused before any
 // file is written.
 #include "CliTestSupport.h"
 
@@ -164,6 +165,101 @@ TEST_F(ZeltoCliSweep, AFailingRunIsRecordedAndTheStudyGoesOn) {
   EXPECT_GT(failedRows[1], 0);  // the rows up to the fault, each with the message
   EXPECT_GT(goodRows[2], 1);
   EXPECT_GT(goodRows[3], 1);
+}
+
+// The logistic example with r an estimated constant whose distribution the model gives.
+class ZeltoCliMonteCarlo : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Scratch.isValid());
+    QFile shipped(ShippedExamples() + QStringLiteral("Logistic/Logistic.json"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QString json = QString::fromUtf8(shipped.readAll());
+    const qsizetype r = json.indexOf(QStringLiteral("\"Name\" : \"r\""));
+    ASSERT_GT(r, 0);
+    json.replace(json.indexOf(QStringLiteral("\"Fixed\""), r), 7, QStringLiteral("\"Estimated\""));
+    json.replace(json.indexOf(QStringLiteral("\"Distribution\" : \"\""), r), 19,
+                 QStringLiteral("\"Distribution\" : \"normal(0.5, 0.05)\""));
+    QFile file(Out("est.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json.toUtf8());
+    file.close();
+    ASSERT_EQ(RunCli({QStringLiteral("import"), Out("est.json"), QStringLiteral("--bundle"), Bundle()}).ExitCode, 0);
+  }
+  QString Out(const char* name) const { return Scratch.filePath(QString::fromLatin1(name)); }
+  QString Bundle() const { return Out("est.zmd"); }
+  TCliResult MonteCarlo(const QStringList& options) const {
+    return RunCli(QStringList{QStringLiteral("montecarlo"), Bundle()} + options);
+  }
+
+  QTemporaryDir Scratch;
+};
+
+// The summary rows of an output by time.
+std::map<double, QStringList> SummaryOf(const TCsv& csv, const QString& output) {
+  std::map<double, QStringList> rows;
+  for (const QStringList& row : csv.Rows)
+    if (row[0] == output) rows[row[1].toDouble()] = row;
+  return rows;
+}
+
+TEST_F(ZeltoCliMonteCarlo, DrawsTheEstimatedConstantReproduciblyFromItsSeed) {
+  const QStringList options{QStringLiteral("--runs"), QStringLiteral("40"), QStringLiteral("--seed"), QStringLiteral("9")};
+  const TCliResult first = MonteCarlo(options + QStringList{QStringLiteral("--plot"), Out("band.svg")});
+  ASSERT_EQ(first.ExitCode, 0) << first.Err.toStdString();
+  const TCliResult again = MonteCarlo(options);
+  EXPECT_EQ(again.Out, first.Out);
+  const TCliResult other = MonteCarlo({QStringLiteral("--runs"), QStringLiteral("40"), QStringLiteral("--seed"), QStringLiteral("10")});
+  EXPECT_NE(other.Out, first.Out);
+
+  const TCsv csv = ParseCsv(first.Out);
+  EXPECT_EQ(csv.Names, (QStringList{"output", "time", "count", "mean", "sd", "p5", "p25", "p50", "p75", "p95"}));
+  const std::map<double, QStringList> n = SummaryOf(csv, QStringLiteral("N"));
+  ASSERT_GT(n.size(), 2u);
+  EXPECT_EQ(n.begin()->second.mid(2), (QStringList{"40", "10", "0", "10", "10", "10", "10", "10"}));  // the start is not drawn
+  const QStringList& last = n.rbegin()->second;
+  EXPECT_GT(last[4].toDouble(), 0.0);  // r varies, so N does
+  for (int column = 5; column < 9; ++column) EXPECT_LE(last[column].toDouble(), last[column + 1].toDouble());
+  QFile chart(Out("band.svg"));
+  ASSERT_TRUE(chart.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(chart.readAll().contains("N (median)"));
+}
+
+TEST_F(ZeltoCliMonteCarlo, SampleDrawsAnySettableValueWithLatinHypercube) {
+  // Ten Latin hypercube draws from uniform(5,15): one in each unit from 5 to 15, so their mean is near 10.
+  const TCliResult result = MonteCarlo({QStringLiteral("--runs"), QStringLiteral("10"), QStringLiteral("--lhs"),
+                                        QStringLiteral("--sample"), QStringLiteral("N=uniform(5,15)"),
+                                        QStringLiteral("--sample"), QStringLiteral("r=normal(0.5,0)"),
+                                        QStringLiteral("--csv"), Out("mc.csv")});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  const std::map<double, QStringList> n = SummaryOf(ReadCsvFile(Out("mc.csv")), QStringLiteral("N"));
+  ASSERT_FALSE(n.empty());
+  const QStringList& start = n.begin()->second;
+  EXPECT_EQ(start[2], QStringLiteral("10"));
+  EXPECT_NEAR(start[3].toDouble(), 10.0, 0.5);
+  EXPECT_GT(start[5].toDouble(), 5.0);
+  EXPECT_LT(start[9].toDouble(), 15.0);
+}
+
+TEST_F(ZeltoCliMonteCarlo, BadOptionsAreRefusedInOneLineWithoutWritingFiles) {
+  const std::vector<QStringList> cases{{},
+                                       {"--runs", "0"},
+                                       {"--runs", "ten"},
+                                       {"--runs", "5", "--seed", "-1"},
+                                       {"--runs", "5", "--sample", "N=gamma(1,2)"},
+                                       {"--runs", "5", "--sample", "N"},
+                                       {"--runs", "5", "--sample", "N=normal(1,-2)"},
+                                       {"--runs", "5", "--sample", "nobody=normal(1,1)"},
+                                       {"--runs", "5", "--sample", "K=normal(1000,10)"},
+                                       {"--runs", "5", "--sample", "N=normal(1,1)", "--sample", "N=uniform(1,2)"}};
+  for (const QStringList& options : cases) {
+    const TCliResult result =
+        MonteCarlo(options + QStringList{QStringLiteral("--csv"), Out("bad.csv"), QStringLiteral("--plot"), Out("bad.png")});
+    EXPECT_EQ(result.ExitCode, 2) << options.join(u' ').toStdString() << result.Err.toStdString();
+    EXPECT_EQ(result.Err.count(QStringLiteral("zelto-cli montecarlo: ")), 1) << result.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Out("bad.csv")));
+    EXPECT_FALSE(QFileInfo::exists(Out("bad.png")));
+  }
 }
 
 }  // namespace
