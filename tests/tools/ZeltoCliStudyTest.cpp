@@ -9,12 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -42,24 +42,25 @@ TCsv ReadCsvFile(const QString& name) {
 
 class ZeltoCliSweep : public ::testing::Test {
 protected:
-  // The predator-prey example copied and compiled once for all test processes.
+  // The predator-prey example copied and compiled once per test process: ctest runs the tests in
+  // parallel processes, and a compile replaces the library another process may be running.
   static void SetUpTestSuite() {
-    Folder = BuildDir() + QStringLiteral("/tests/tools/sweep/");
-    QDir().mkpath(Folder);
-    QLockFile lock(Folder + QStringLiteral("sweep.lock"));
-    lock.setStaleLockTime(0);
-    ASSERT_TRUE(lock.lock());
+    Home = std::make_unique<QTemporaryDir>(BuildDir() + QStringLiteral("/tests/tools/sweep-XXXXXX"));
+    ASSERT_TRUE(Home->isValid());
+    Folder = Home->path() + u'/';
     const QString from = ShippedExamples() + QStringLiteral("PredatorPrey/");
     for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files))
-      if (!QFileInfo::exists(Folder + entry.fileName())) QFile::copy(entry.absoluteFilePath(), Folder + entry.fileName());
+      QFile::copy(entry.absoluteFilePath(), Folder + entry.fileName());
     const TCliResult compiled = RunCli({QStringLiteral("compile"), Bundle()});
     ASSERT_EQ(compiled.ExitCode, 0) << compiled.Err.toStdString();
   }
+  static void TearDownTestSuite() { Home.reset(); }
   void SetUp() override { ASSERT_TRUE(Scratch.isValid()); }
 
   static QString Bundle() { return Folder + QStringLiteral("PredatorPrey.zmd"); }
   QString Out(const char* name) const { return Scratch.filePath(QString::fromLatin1(name)); }
 
+  static inline std::unique_ptr<QTemporaryDir> Home;
   static inline QString Folder;
   QTemporaryDir Scratch;
 };
