@@ -8,17 +8,24 @@
 #include "model/Model.h"
 #include "study/MonteCarlo.h"
 #include "study/Sampling.h"
+#include "study/StudyRunFile.h"
 #include "study/Sweep.h"
 #include "ui/ChartBuilder.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSaveFile>
 #include <QTextStream>
 #include <qcustomplot.h>
 
 #include <unistd.h>
+
+#include <functional>
 
 namespace {
 
@@ -36,18 +43,28 @@ const QString kSweepHelp = QStringLiteral(
     "  --log NAME               space NAME's values geometrically (FROM and TO above zero)\n"
     "  --csv OUT.csv            the runs' outputs as CSV\n"
     "  --plot OUT.png|.svg|.pdf a chart of the chosen outputs, one line per run\n"
-    "  --outputs X,Y            the outputs drawn (default: those shown during a run)\n");
+    "  --outputs X,Y            the outputs drawn (default: those shown during a run)\n"
+    "  --jobs N                 spread the runs over N processes (default 1)\n");
 
 QList<TOptionSpec> SweepOptions() {
   return {{QStringLiteral("--vary"), true, true, false},
           {QStringLiteral("--log"), true, true, false},
           {QStringLiteral("--csv"), true, false, true},
           {QStringLiteral("--plot"), true, false, true},
-          {QStringLiteral("--outputs"), true, false, false}};
+          {QStringLiteral("--outputs"), true, false, false},
+          {QStringLiteral("--jobs"), true, false, false},
+          {QStringLiteral("--worker-slice"), true, false, false},
+          {QStringLiteral("--worker-out"), true, false, true}};
 }
 
-// The files to be written: nothing is created for a name that fails.
+// --jobs, and the files to be written: nothing is created for a name that fails.
 QString CheckOutputFiles(const TCommandLine& line) {
+  if (line.Has(QStringLiteral("--jobs"))) {
+    bool ok = false;
+    const int jobs = line.Value(QStringLiteral("--jobs")).trimmed().toInt(&ok);
+    if (!ok || jobs < 1)
+      return QStringLiteral("--jobs must be a whole number of at least 1, not '%1'").arg(line.Value(QStringLiteral("--jobs")));
+  }
   for (const char* name : {"--csv", "--plot"}) {
     const QString option = QString::fromLatin1(name);
     if (!line.Has(option)) continue;
@@ -110,6 +127,108 @@ private:
   int FLast = -1;
   int FLastRun = -1;
 };
+
+using TRunOne = std::function<TSweepRun(int index, const TStudyProgress& progress)>;
+
+// The words for a worker: the study's own, without what only the study that gathers does.
+QStringList WorkerWords(const QStringList& words) {
+  const QStringList dropped{QStringLiteral("--csv"), QStringLiteral("--plot"), QStringLiteral("--jobs")};
+  QStringList kept;
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    const QString name = words[i].section(u'=', 0, 0);
+    if (!dropped.contains(name)) {
+      kept << words[i];
+    } else if (!words[i].contains(u'=')) {
+      ++i;  // its value
+    }
+  }
+  return kept;
+}
+
+// A worker's part: the runs of --worker-slice FIRST:END written to --worker-out.
+int RunWorkerSlice(const TCommandLine& line, const QString& command, int count, const TRunOne& runOne) {
+  const QStringList bounds = line.Value(QStringLiteral("--worker-slice")).split(u':');
+  bool firstOk = false, endOk = false;
+  const int first = bounds.value(0).toInt(&firstOk);
+  const int end = bounds.value(1).toInt(&endOk);
+  if (bounds.size() != 2 || !firstOk || !endOk || first < 0 || end > count || first > end ||
+      !line.Has(QStringLiteral("--worker-out"))) {
+    PrintError(command, QStringLiteral("a worker needs --worker-slice FIRST:END within the runs and --worker-out"));
+    return kExitUsage;
+  }
+  std::vector<TSweepRun> runs;
+  for (int i = first; i < end; ++i) runs.push_back(runOne(i, {}));
+  QSaveFile file(line.Value(QStringLiteral("--worker-out")));
+  if (!file.open(QIODevice::WriteOnly) || !WriteStudyRuns(file, first, runs) || !file.commit()) {
+    PrintError(command, QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString()));
+    return kExitFailure;
+  }
+  return 0;
+}
+
+// Every run of the study in order, here or spread over --jobs processes of this program started on
+// slices of the runs (the library is up to date by now, so none of them compiles). Returns the
+// error text, empty when every run was made (failed runs included).
+QString RunStudy(const QString& command, const QStringList& words, const QString& startFolder, const TCommandLine& line,
+                 int count, const TRunOne& runOne, std::vector<TSweepRun>& runs) {
+  const int jobs = line.Has(QStringLiteral("--jobs")) ? line.Value(QStringLiteral("--jobs")).trimmed().toInt() : 1;
+  TStudyProgressBar bar(count);
+  if (jobs <= 1 || count <= 1) {
+    for (int i = 0; i < count; ++i) runs.push_back(runOne(i, [&bar, i](int percent) { bar.Show(i, percent); }));
+    return QString();
+  }
+  QTemporaryDir folder;
+  if (!folder.isValid()) return QStringLiteral("Could not make a folder for the workers' results");
+  const std::vector<std::pair<int, int>> slices = RunSlices(count, jobs);
+  std::vector<std::unique_ptr<QProcess>> workers;
+  for (size_t k = 0; k < slices.size(); ++k) {
+    auto& worker = workers.emplace_back(std::make_unique<QProcess>());
+    worker->setWorkingDirectory(startFolder);
+    worker->setProcessChannelMode(QProcess::SeparateChannels);
+    worker->start(QCoreApplication::applicationFilePath(),
+                  QStringList{command} + WorkerWords(words) +
+                      QStringList{QStringLiteral("--worker-slice"),
+                                  QStringLiteral("%1:%2").arg(slices[k].first).arg(slices[k].second),
+                                  QStringLiteral("--worker-out"), folder.filePath(QString::number(k))});
+  }
+  runs.resize(size_t(count));
+  QString error;
+  int done = 0;
+  for (size_t k = 0; k < workers.size(); ++k) {
+    QProcess& worker = *workers[k];
+    worker.waitForFinished(-1);
+    QFile file(folder.filePath(QString::number(k)));
+    std::vector<TSweepRun> part;
+    int first = -1;
+    const bool read = worker.exitStatus() == QProcess::NormalExit && worker.exitCode() == 0 &&
+                      file.open(QIODevice::ReadOnly) && ReadStudyRuns(file, first, part) &&
+                      first == slices[k].first && int(part.size()) == slices[k].second - slices[k].first;
+    if (!read) {
+      if (error.isEmpty())
+        error = QStringLiteral("a worker process for runs %1 to %2 failed: %3")
+                    .arg(slices[k].first + 1)
+                    .arg(slices[k].second)
+                    .arg(OneLine(QString::fromLocal8Bit(worker.readAllStandardError())).trimmed());
+      continue;
+    }
+    for (size_t i = 0; i < part.size(); ++i) runs[size_t(first) + i] = std::move(part[i]);
+    done += int(part.size());
+    bar.Show(done - 1, 100);
+  }
+  return error;
+}
+
+// The failed runs on standard error, each with its values; their number.
+int ReportFailures(const QString& command, const std::vector<TSweepRun>& runs,
+                   const std::function<QString(const TSweepRun&)>& label) {
+  int failed = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i].Result.Error.isEmpty()) continue;
+    ++failed;
+    PrintError(command, QStringLiteral("run %1 (%2): %3").arg(i + 1).arg(label(runs[i]), runs[i].Result.Error));
+  }
+  return failed;
+}
 
 // The chart's outputs: those asked for, or those shown during the first run that stored any.
 QString ChosenOutputs(const TCommandLine& line, const std::vector<TSweepRun>& runs, QStringList& outputs) {
@@ -197,12 +316,15 @@ const QString kMonteCarloHelp = QStringLiteral(
     "  --lhs                    Latin hypercube sampling: each value has one draw in each of N\n"
     "                           equally likely strata\n"
     "  --csv OUT.csv            the summary as CSV\n"
-    "  --plot OUT.png|.svg|.pdf the median and the 5-95 percentile band of the shown outputs\n");
+    "  --plot OUT.png|.svg|.pdf the median and the 5-95 percentile band of the shown outputs\n"
+    "  --jobs N                 spread the runs over N processes (default 1)\n");
 
 QList<TOptionSpec> MonteCarloOptions() {
   return {{QStringLiteral("--runs"), true, false, false},   {QStringLiteral("--seed"), true, false, false},
           {QStringLiteral("--sample"), true, true, false},  {QStringLiteral("--lhs"), false, false, false},
-          {QStringLiteral("--csv"), true, false, true},     {QStringLiteral("--plot"), true, false, true}};
+          {QStringLiteral("--csv"), true, false, true},     {QStringLiteral("--plot"), true, false, true},
+          {QStringLiteral("--jobs"), true, false, false},   {QStringLiteral("--worker-slice"), true, false, false},
+          {QStringLiteral("--worker-out"), true, false, true}};
 }
 
 QString ReadMonteCarloOptions(const TCommandLine& line, int& runs, uint64_t& seed, std::vector<TSampledValue>& given) {
@@ -279,6 +401,7 @@ int SweepCommand(const QStringList& words) {
     PrintError(kSweep, error);
     return kExitUsage;
   }
+  const QString startFolder = QDir::currentPath();  // opening the bundle moves into its folder
   const std::unique_ptr<TKernel> kernel = KernelWithLibrary(kSweep, line.Positional().first());
   if (!kernel) return kExitFailure;
 
@@ -292,20 +415,16 @@ int SweepCommand(const QStringList& words) {
     return kExitUsage;
   }
 
+  const TRunOne runOne = [&sweep](int i, const TStudyProgress& progress) { return sweep.Run(i, progress); };
+  if (line.Has(QStringLiteral("--worker-slice"))) return RunWorkerSlice(line, kSweep, sweep.RunCount(), runOne);
   std::vector<TSweepRun> runs;
-  int failed = 0;
-  {
-    TStudyProgressBar bar(sweep.RunCount());
-    for (int i = 0; i < sweep.RunCount(); ++i) {
-      runs.push_back(sweep.Run(i, [&bar, i](int percent) { bar.Show(i, percent); }));
-      if (runs.back().Result.Error.isEmpty()) continue;
-      bar.End();
-      ++failed;
-      PrintError(kSweep, QStringLiteral("run %1 (%2): %3")
-                             .arg(i + 1)
-                             .arg(RunLabel(axes, runs.back().Values), runs.back().Result.Error));
-    }
+  error = RunStudy(kSweep, words, startFolder, line, sweep.RunCount(), runOne, runs);
+  if (!error.isEmpty()) {
+    PrintError(kSweep, error);
+    return kExitFailure;
   }
+  const int failed =
+      ReportFailures(kSweep, runs, [&axes](const TSweepRun& run) { return RunLabel(axes, run.Values); });
 
   QStringList outputs;
   error = ChosenOutputs(line, runs, outputs);
@@ -346,12 +465,14 @@ int MonteCarloCommand(const QStringList& words) {
     PrintError(kMonteCarlo, error);
     return kExitUsage;
   }
+  const QString startFolder = QDir::currentPath();  // opening the bundle moves into its folder
   const std::unique_ptr<TKernel> kernel = KernelWithLibrary(kMonteCarlo, line.Positional().first());
   if (!kernel) return kExitFailure;
 
   QStringList notes;
   std::vector<TSampledValue> sampled = SampledValues(*kernel->Model(), given, notes);
-  for (const QString& note : notes) PrintStatus(QStringLiteral("warning: ") + note);
+  if (!line.Has(QStringLiteral("--worker-slice")))
+    for (const QString& note : notes) PrintStatus(QStringLiteral("warning: ") + note);
   if (sampled.empty()) {
     PrintError(kMonteCarlo, QStringLiteral("nothing to draw: the model gives no distribution (give --sample NAME=...)"));
     return kExitUsage;
@@ -367,22 +488,19 @@ int MonteCarloCommand(const QStringList& words) {
     return kExitUsage;
   }
 
+  const TRunOne runOne = [&study](int i, const TStudyProgress& progress) { return study.Run(i, progress); };
+  if (line.Has(QStringLiteral("--worker-slice"))) return RunWorkerSlice(line, kMonteCarlo, study.RunCount(), runOne);
   std::vector<TSweepRun> runs;
-  int failed = 0;
-  {
-    TStudyProgressBar bar(study.RunCount());
-    for (int i = 0; i < study.RunCount(); ++i) {
-      runs.push_back(study.Run(i, [&bar, i](int percent) { bar.Show(i, percent); }));
-      if (runs.back().Result.Error.isEmpty()) continue;
-      bar.End();
-      ++failed;
-      QStringList drawn;
-      for (size_t k = 0; k < study.Sampled().size(); ++k)
-        drawn << study.Sampled()[k].Name + u'=' + ExactNumber(runs.back().Values[k]);
-      PrintError(kMonteCarlo, QStringLiteral("run %1 (%2): %3").arg(i + 1).arg(drawn.join(QStringLiteral(", ")),
-                                                                            runs.back().Result.Error));
-    }
+  error = RunStudy(kMonteCarlo, words, startFolder, line, study.RunCount(), runOne, runs);
+  if (!error.isEmpty()) {
+    PrintError(kMonteCarlo, error);
+    return kExitFailure;
   }
+  const int failed = ReportFailures(kMonteCarlo, runs, [&study](const TSweepRun& run) {
+    QStringList drawn;
+    for (size_t k = 0; k < study.Sampled().size(); ++k) drawn << study.Sampled()[k].Name + u'=' + ExactNumber(run.Values[k]);
+    return drawn.join(QStringLiteral(", "));
+  });
 
   const std::vector<TSummaryRow> summary = SummariseRuns(runs);
   if (line.Has(QStringLiteral("--csv"))) {

@@ -1,7 +1,7 @@
 // zelto-cli sweep and montecarlo end to end: the grid's runs against single runs of zelto-cli run
 // --set, the logarithmic axis, a failing run that does not end the study, draws for an estimated
-// constant from the model's distribution, reproducible seeds, and bad options refused before any
-// file is written.
+// constant from the model's distribution, reproducible seeds, the same results over worker
+// processes, and bad options refused before any file is written.
 #include "CliTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +166,18 @@ TEST_F(ZeltoCliSweep, AFailingRunIsRecordedAndTheStudyGoesOn) {
   EXPECT_GT(failedRows[1], 0);  // the rows up to the fault, each with the message
   EXPECT_GT(goodRows[2], 1);
   EXPECT_GT(goodRows[3], 1);
+
+  // Spread over worker processes the study gives the same table and the same report.
+  const TCliResult spread = RunCli({QStringLiteral("sweep"), Out("fault.zmd"), QStringLiteral("--vary"),
+                                    QStringLiteral("N=19:25:3"), QStringLiteral("--csv"), Out("spread.csv"),
+                                    QStringLiteral("--jobs"), QStringLiteral("2")});
+  EXPECT_EQ(spread.ExitCode, 1);
+  EXPECT_TRUE(spread.Err.startsWith(QStringLiteral("zelto-cli sweep: run 1 (N=19): Floating point division by zero")))
+      << spread.Err.toStdString();
+  EXPECT_TRUE(spread.Err.endsWith(QStringLiteral("\nzelto-cli sweep: 1 of 3 runs failed\n"))) << spread.Err.toStdString();
+  QFile one(Out("fault.csv")), two(Out("spread.csv"));
+  ASSERT_TRUE(one.open(QIODevice::ReadOnly) && two.open(QIODevice::ReadOnly));
+  EXPECT_EQ(two.readAll(), one.readAll());
 }
 
 // The logistic example with r an estimated constant whose distribution the model gives.
@@ -210,6 +222,9 @@ TEST_F(ZeltoCliMonteCarlo, DrawsTheEstimatedConstantReproduciblyFromItsSeed) {
   ASSERT_EQ(first.ExitCode, 0) << first.Err.toStdString();
   const TCliResult again = MonteCarlo(options);
   EXPECT_EQ(again.Out, first.Out);
+  const TCliResult spread = MonteCarlo(options + QStringList{QStringLiteral("--jobs"), QStringLiteral("3")});
+  EXPECT_EQ(spread.ExitCode, 0) << spread.Err.toStdString();
+  EXPECT_EQ(spread.Out, first.Out);
   const TCliResult other = MonteCarlo({QStringLiteral("--runs"), QStringLiteral("40"), QStringLiteral("--seed"), QStringLiteral("10")});
   EXPECT_NE(other.Out, first.Out);
 
@@ -247,6 +262,7 @@ TEST_F(ZeltoCliMonteCarlo, BadOptionsAreRefusedInOneLineWithoutWritingFiles) {
                                        {"--runs", "0"},
                                        {"--runs", "ten"},
                                        {"--runs", "5", "--seed", "-1"},
+                                       {"--runs", "5", "--jobs", "0"},
                                        {"--runs", "5", "--sample", "N=gamma(1,2)"},
                                        {"--runs", "5", "--sample", "N"},
                                        {"--runs", "5", "--sample", "N=normal(1,-2)"},
