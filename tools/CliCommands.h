@@ -11,6 +11,8 @@ class TModel;
 int CheckCommand(const QStringList& words);
 int CompileCommand(const QStringList& words);
 int RunCommand(const QStringList& words);
+int SweepCommand(const QStringList& words);
+int MonteCarloCommand(const QStringList& words);
 int ExportCommand(const QStringList& words);
 int ImportCommand(const QStringList& words);
 int ExpandCommand(const QStringList& words);

@@ -11,6 +11,7 @@
 #include "interchange/ExperimentPorter.h"
 #include "kernel/Kernel.h"
 #include "model/Model.h"
+#include "study/ExperimentAssignment.h"
 #include "ui/ChartBuilder.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
@@ -193,25 +194,13 @@ QString PrepareExperiment(TKernel& kernel, const TCommandLine& line) {
   return error;
 }
 
-// --set: the same rules as the experiment editor. Only the initial values of state variables and
-// the values of adjustable and free parameters belong to an experiment.
+// --set: the same rules as the experiment editor.
 QString ApplyAssignments(TExperiment& experiment, const TExperimentContext* context, const QStringList& assignments) {
   for (const QString& assignment : assignments) {
     const qsizetype equals = assignment.indexOf(u'=');
     const QString name = assignment.left(equals).trimmed();
-    const QString value = assignment.mid(equals + 1).trimmed();
-    if (TExpStateVar* state = experiment.ExpStateVars.Find(name)) {
-      state->Value = value;
-    } else if (TExpParameter* parameter = experiment.ExpParameters.Find(name)) {
-      parameter->Value = value;
-    } else if (context && context->FindParameter(name)) {
-      return QStringLiteral("--set %1: %1 is a fixed constant of the model and cannot be changed in an experiment")
-          .arg(name);
-    } else if (context && context->FindComponent(name)) {
-      return QStringLiteral("--set %1: %1 is neither a state variable nor a parameter").arg(name);
-    } else {
-      return QStringLiteral("--set %1: the model has no component named %1").arg(name);
-    }
+    const QString error = AssignExperimentValue(experiment, context, name, assignment.mid(equals + 1).trimmed());
+    if (!error.isEmpty()) return QStringLiteral("--set %1: %2").arg(name, error);
   }
   return QString();
 }

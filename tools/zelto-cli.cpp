@@ -23,6 +23,10 @@ const QString kUsage = QStringLiteral(
     "  check BUNDLE.zmd                     check the model and print its error table\n"
     "  compile BUNDLE.zmd [--quick]         check and compile the model into its library\n"
     "  run BUNDLE.zmd [options]             run an experiment; CSV of the outputs, a chart\n"
+    "  sweep BUNDLE.zmd --vary NAME=FROM:TO:N ...\n"
+    "                                       run the experiment over a grid of values\n"
+    "  montecarlo BUNDLE.zmd --runs N [options]\n"
+    "                                       runs with drawn values; percentiles of the outputs\n"
     "  export BUNDLE.zmd --json|--xml OUT   the model (or an experiment) as a text document\n"
     "  import FILE.json|FILE.xml --bundle OUT.zmd\n"
     "                                       a model (or an experiment) from a text document\n"
@@ -36,6 +40,8 @@ TCommand FindCommand(const QString& name) {
   if (name == QLatin1String("check")) return CheckCommand;
   if (name == QLatin1String("compile")) return CompileCommand;
   if (name == QLatin1String("run")) return RunCommand;
+  if (name == QLatin1String("sweep")) return SweepCommand;
+  if (name == QLatin1String("montecarlo")) return MonteCarloCommand;
   if (name == QLatin1String("export")) return ExportCommand;
   if (name == QLatin1String("import")) return ImportCommand;
   if (name == QLatin1String("expand")) return ExpandCommand;

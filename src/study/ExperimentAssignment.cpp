@@ -1,0 +1,35 @@
+#include "study/ExperimentAssignment.h"
+
+#include "experiment/Experiment.h"
+#include "experiment/ExperimentContext.h"
+
+#include <memory>
+
+QString AssignExperimentValue(TExperiment& experiment, const TExperimentContext* context, const QString& name,
+                              const QString& value) {
+  if (TExpStateVar* state = experiment.ExpStateVars.Find(name)) {
+    state->Value = value;
+  } else if (TExpParameter* parameter = experiment.ExpParameters.Find(name)) {
+    parameter->Value = value;
+  } else if (context && context->FindParameter(name)) {
+    return QStringLiteral("%1 is a fixed constant of the model and cannot be changed in an experiment").arg(name);
+  } else if (context && context->FindComponent(name)) {
+    return QStringLiteral("%1 is neither a state variable nor a parameter").arg(name);
+  } else {
+    return QStringLiteral("the model has no component named %1").arg(name);
+  }
+  return QString();
+}
+
+QString AssignStudyValue(TExperiment& experiment, const TExperimentContext* context, const QString& name,
+                         const QString& value) {
+  const TExpCxtParameter* estimated = context ? context->FindParameter(name) : nullptr;
+  if (estimated && estimated->Kind == 1 && !experiment.ExpParameters.Contains(name)) {
+    auto parameter = std::make_unique<TExpParameter>();
+    parameter->Name = name;
+    parameter->ParamIndex = estimated->ParamIndex;
+    parameter->DefaultValue = estimated->Value;
+    experiment.ExpParameters.Add(name, std::move(parameter));
+  }
+  return AssignExperimentValue(experiment, context, name, value);
+}

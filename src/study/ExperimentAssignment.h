@@ -1,0 +1,20 @@
+// Setting a value of an experiment by component name, with the rules of the experiment editor:
+// only the initial values of state variables and the values of adjustable and free parameters
+// belong to an experiment.
+#pragma once
+
+#include <QString>
+
+class TExperiment;
+class TExperimentContext;
+
+// Sets the named initial value or parameter value as text. Returns the error text ("r is a fixed
+// constant ...", "the model has no component named ..."), empty on success.
+[[nodiscard]] QString AssignExperimentValue(TExperiment& experiment, const TExperimentContext* context,
+                                            const QString& name, const QString& value);
+
+// As AssignExperimentValue, and an estimated constant too: a study draws values for it, so it is
+// given to the run as a parameter of this experiment only (the model library takes estimated
+// constants as parameters).
+[[nodiscard]] QString AssignStudyValue(TExperiment& experiment, const TExperimentContext* context, const QString& name,
+                                       const QString& value);

@@ -1,0 +1,95 @@
+#include "study/Sweep.h"
+
+#include "experiment/Experiment.h"
+#include "kernel/Kernel.h"
+#include "study/ExperimentAssignment.h"
+
+#include <QTextStream>
+
+#include <charconv>
+#include <cmath>
+
+TSweep::TSweep(TKernel& kernel, QString library, std::vector<TSweepAxis> axes, TSimulationPrefs prefs)
+    : FKernel(kernel), FLibrary(std::move(library)), FAxes(std::move(axes)), FPrefs(prefs),
+      FGrid(FullFactorial(FAxes)) {}
+
+QString TSweep::PrepareExperiment(const std::vector<double>& values) {
+  QString error;
+  FKernel.CreateExperiment(error);
+  if (!error.isEmpty()) return error;
+  for (size_t i = 0; i < FAxes.size(); ++i) {
+    error = AssignExperimentValue(*FKernel.Experiment(), FKernel.ExpContext(), FAxes[i].Name, ExactNumber(values[i]));
+    if (!error.isEmpty()) return QStringLiteral("--vary %1: %2").arg(FAxes[i].Name, error);
+  }
+  return QString();
+}
+
+QString TSweep::Check() {
+  const QString error = PrepareExperiment(FGrid.front());
+  if (!error.isEmpty()) return error;
+  return FKernel.Experiment()->CheckExperimentValues(FPrefs.DomainCheck);
+}
+
+TSweepRun TSweep::Run(int index, const TStudyProgress& progress) {
+  TSweepRun run;
+  run.Values = FGrid.at(size_t(index));
+  run.Result.Error = PrepareExperiment(run.Values);
+  if (run.Result.Error.isEmpty()) run.Result.Error = FKernel.Experiment()->CheckExperimentValues(FPrefs.DomainCheck);
+  if (run.Result.Error.isEmpty()) run.Result = RunExperimentToEnd(*FKernel.Experiment(), FLibrary, FPrefs, progress);
+  return run;
+}
+
+QString ExactNumber(double value) {
+  if (std::isnan(value)) return QString();
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return QString::fromLatin1(buffer, end - buffer);
+}
+
+namespace {
+
+QString CsvField(const QString& text) {
+  if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n')) return text;
+  QString quoted = text;
+  quoted.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + quoted + u'"';
+}
+
+}  // namespace
+
+bool WriteSweepCsv(QIODevice& device, const std::vector<TSweepAxis>& axes, const std::vector<TSweepRun>& runs) {
+  QStringList columns;
+  for (const TSweepRun& run : runs)
+    if (!run.Result.Names.isEmpty()) {
+      columns = run.Result.Names;
+      break;
+    }
+  QTextStream out(&device);
+  QStringList heading{QStringLiteral("run")};
+  for (const TSweepAxis& axis : axes) heading << CsvField(axis.Name);
+  for (const QString& name : columns) heading << CsvField(name);
+  heading << QStringLiteral("error");
+  out << heading.join(u',') << "\n";
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const TSweepRun& run = runs[r];
+    QStringList lead{QString::number(r + 1)};
+    for (double value : run.Values) lead << ExactNumber(value);
+    const QString error = CsvField(run.Result.Error.simplified());
+    const bool sameColumns = run.Result.Names == columns;
+    if (run.Result.Rows.empty() || !sameColumns) {
+      QStringList line = lead;
+      for (qsizetype i = 0; i < columns.size(); ++i) line << QString();
+      line << error;
+      out << line.join(u',') << "\n";
+      continue;
+    }
+    for (const std::vector<double>& row : run.Result.Rows) {
+      QStringList line = lead;
+      for (double value : row) line << ExactNumber(value);
+      line << error;
+      out << line.join(u',') << "\n";
+    }
+  }
+  out.flush();
+  return out.status() == QTextStream::Ok;
+}

@@ -1,0 +1,47 @@
+// A full-factorial sweep: every combination of the axes' values run on a fresh experiment of the
+// bundle's context, the library compiled once beforehand and loaded for each run.
+#pragma once
+
+#include "study/StudyRun.h"
+#include "study/SweepAxis.h"
+
+#include <QIODevice>
+
+class TKernel;
+
+struct TSweepRun {
+  std::vector<double> Values;  // one per axis
+  TStudyRunResult Result;
+};
+
+class TSweep {
+public:
+  TSweep(TKernel& kernel, QString library, std::vector<TSweepAxis> axes, TSimulationPrefs prefs);
+
+  // Tries the first point on an experiment without running it: every name settable and every
+  // value acceptable to the experiment. Returns the error text, empty when the sweep can run.
+  [[nodiscard]] QString Check();
+
+  int RunCount() const { return int(FGrid.size()); }
+  const std::vector<TSweepAxis>& Axes() const { return FAxes; }
+
+  // Run number index (from 0) of the grid.
+  TSweepRun Run(int index, const TStudyProgress& progress);
+
+private:
+  [[nodiscard]] QString PrepareExperiment(const std::vector<double>& values);
+
+  TKernel& FKernel;
+  QString FLibrary;
+  std::vector<TSweepAxis> FAxes;
+  TSimulationPrefs FPrefs;
+  std::vector<std::vector<double>> FGrid;
+};
+
+// A number as the shortest text that reads back to the same double.
+QString ExactNumber(double value);
+
+// The sweep's runs in long format: a names line "run", the axes, then the stored columns (time
+// first), and "error"; one line per stored row, the error message on each row of a failed run,
+// and a single line for a failed run that stored nothing. False when the device cannot be written.
+bool WriteSweepCsv(QIODevice& device, const std::vector<TSweepAxis>& axes, const std::vector<TSweepRun>& runs);

@@ -1,0 +1,530 @@
+// zelto-cli sweep and montecarlo: parameter studies on the command line. The grid, the runs and the table are
+// the study layer's; here are the options, the progress bar and the chart.
+#include "CliCommands.h"
+#include "CliSupport.h"
+
+#include "experiment/ExperimentContext.h"
+#include "kernel/Kernel.h"
+#include "model/Model.h"
+#include "study/MonteCarlo.h"
+#include "study/Sampling.h"
+#include "study/StudyRunFile.h"
+#include "study/Sweep.h"
+#include "ui/ChartBuilder.h"
+#include "workspace/Preferences.h"
+#include "workspace/RootContainer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QSaveFile>
+#include <QTextStream>
+#include <qcustomplot.h>
+
+#include <unistd.h>
+
+#include <functional>
+
+namespace {
+
+const QString kSweep = QStringLiteral("sweep");
+
+const QString kSweepHelp = QStringLiteral(
+    "usage: zelto-cli sweep BUNDLE.zmd --vary NAME=FROM:TO:N [--vary ...] [options]\n\n"
+    "Runs the bundle's experiment once for every combination of the varied values (a full-factorial\n"
+    "grid). NAME is an initial value of a state variable or a parameter, as with zelto-cli run --set;\n"
+    "its N values go from FROM to TO. The model is compiled first only when its library is missing or\n"
+    "was built from another version of it. A run that fails is reported and the study goes on.\n"
+    "Every run's stored outputs go to standard output as CSV in long format (run, the varied values,\n"
+    "time, the outputs, error) unless --csv names a file.\n\n"
+    "  --vary NAME=FROM:TO:N    N evenly spaced values from FROM to TO (may be repeated)\n"
+    "  --log NAME               space NAME's values geometrically (FROM and TO above zero)\n"
+    "  --csv OUT.csv            the runs' outputs as CSV\n"
+    "  --plot OUT.png|.svg|.pdf a chart of the chosen outputs, one line per run\n"
+    "  --outputs X,Y            the outputs drawn (default: those shown during a run)\n"
+    "  --jobs N                 spread the runs over N processes (default 1)\n");
+
+QList<TOptionSpec> SweepOptions() {
+  return {{QStringLiteral("--vary"), true, true, false},
+          {QStringLiteral("--log"), true, true, false},
+          {QStringLiteral("--csv"), true, false, true},
+          {QStringLiteral("--plot"), true, false, true},
+          {QStringLiteral("--outputs"), true, false, false},
+          {QStringLiteral("--jobs"), true, false, false},
+          {QStringLiteral("--worker-slice"), true, false, false},
+          {QStringLiteral("--worker-out"), true, false, true}};
+}
+
+// --jobs, and the files to be written: nothing is created for a name that fails.
+QString CheckOutputFiles(const TCommandLine& line) {
+  if (line.Has(QStringLiteral("--jobs"))) {
+    bool ok = false;
+    const int jobs = line.Value(QStringLiteral("--jobs")).trimmed().toInt(&ok);
+    if (!ok || jobs < 1)
+      return QStringLiteral("--jobs must be a whole number of at least 1, not '%1'").arg(line.Value(QStringLiteral("--jobs")));
+  }
+  for (const char* name : {"--csv", "--plot"}) {
+    const QString option = QString::fromLatin1(name);
+    if (!line.Has(option)) continue;
+    const QString error = OutputFileProblem(line.Value(option), option);
+    if (!error.isEmpty()) return error;
+  }
+  if (line.Has(QStringLiteral("--plot")) && !IsChartFileName(line.Value(QStringLiteral("--plot"))))
+    return QStringLiteral("--plot: %1 is not a .png, .svg or .pdf file").arg(line.Value(QStringLiteral("--plot")));
+  return QString();
+}
+
+// Checks the options before anything is opened; the error text, empty when all is well.
+QString ReadSweepOptions(const TCommandLine& line, std::vector<TSweepAxis>& axes) {
+  if (!line.Has(QStringLiteral("--vary"))) return QStringLiteral("nothing to vary (give --vary NAME=FROM:TO:N)");
+  for (const QString& text : line.Values(QStringLiteral("--vary"))) {
+    TSweepAxis axis;
+    const QString error = ParseSweepAxis(text, axis);
+    if (!error.isEmpty()) return error;
+    for (const TSweepAxis& other : axes)
+      if (other.Name == axis.Name) return QStringLiteral("--vary %1 is given twice").arg(axis.Name);
+    axes.push_back(axis);
+  }
+  const QString error = MakeAxesLogarithmic(axes, line.Values(QStringLiteral("--log")));
+  if (!error.isEmpty()) return error;
+  return CheckOutputFiles(line);
+}
+
+// "alpha=1.1, prey=10": the varied values of a run.
+QString RunLabel(const std::vector<TSweepAxis>& axes, const std::vector<double>& values) {
+  QStringList parts;
+  for (size_t i = 0; i < axes.size(); ++i) parts << axes[i].Name + u'=' + ExactNumber(values[i]);
+  return parts.join(QStringLiteral(", "));
+}
+
+// A bar over the whole study on standard error, when it is a terminal.
+class TStudyProgressBar {
+public:
+  TStudyProgressBar(int runs) : FRuns(runs), FShown(isatty(STDERR_FILENO) == 1) {}
+  ~TStudyProgressBar() { End(); }
+  void Show(int run, int percent) {
+    if (!FShown) return;
+    const int total = std::clamp((run * 100 + std::clamp(percent, 0, 100)) / std::max(FRuns, 1), 0, 100);
+    if (total == FLast && run == FLastRun) return;
+    FLast = total;
+    FLastRun = run;
+    const int filled = total * 40 / 100;
+    QTextStream(stderr) << "\r[" << QString(filled, u'#') << QString(40 - filled, u' ') << "] "
+                        << QString::number(total).rightJustified(3) << "%  run " << run + 1 << " of " << FRuns << "   ";
+    FOpen = true;
+  }
+  void End() {
+    if (FOpen) QTextStream(stderr) << "\n";
+    FOpen = false;
+  }
+
+private:
+  int FRuns;
+  bool FShown;
+  bool FOpen = false;
+  int FLast = -1;
+  int FLastRun = -1;
+};
+
+using TRunOne = std::function<TSweepRun(int index, const TStudyProgress& progress)>;
+
+// The words for a worker: the study's own, without what only the study that gathers does.
+QStringList WorkerWords(const QStringList& words) {
+  const QStringList dropped{QStringLiteral("--csv"), QStringLiteral("--plot"), QStringLiteral("--jobs")};
+  QStringList kept;
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    const QString name = words[i].section(u'=', 0, 0);
+    if (!dropped.contains(name)) {
+      kept << words[i];
+    } else if (!words[i].contains(u'=')) {
+      ++i;  // its value
+    }
+  }
+  return kept;
+}
+
+// A worker's part: the runs of --worker-slice FIRST:END written to --worker-out.
+int RunWorkerSlice(const TCommandLine& line, const QString& command, int count, const TRunOne& runOne) {
+  const QStringList bounds = line.Value(QStringLiteral("--worker-slice")).split(u':');
+  bool firstOk = false, endOk = false;
+  const int first = bounds.value(0).toInt(&firstOk);
+  const int end = bounds.value(1).toInt(&endOk);
+  if (bounds.size() != 2 || !firstOk || !endOk || first < 0 || end > count || first > end ||
+      !line.Has(QStringLiteral("--worker-out"))) {
+    PrintError(command, QStringLiteral("a worker needs --worker-slice FIRST:END within the runs and --worker-out"));
+    return kExitUsage;
+  }
+  std::vector<TSweepRun> runs;
+  for (int i = first; i < end; ++i) runs.push_back(runOne(i, {}));
+  QSaveFile file(line.Value(QStringLiteral("--worker-out")));
+  if (!file.open(QIODevice::WriteOnly) || !WriteStudyRuns(file, first, runs) || !file.commit()) {
+    PrintError(command, QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString()));
+    return kExitFailure;
+  }
+  return 0;
+}
+
+// Every run of the study in order, here or spread over --jobs processes of this program started on
+// slices of the runs (the library is up to date by now, so none of them compiles). Returns the
+// error text, empty when every run was made (failed runs included).
+QString RunStudy(const QString& command, const QStringList& words, const QString& startFolder, const TCommandLine& line,
+                 int count, const TRunOne& runOne, std::vector<TSweepRun>& runs) {
+  const int jobs = line.Has(QStringLiteral("--jobs")) ? line.Value(QStringLiteral("--jobs")).trimmed().toInt() : 1;
+  TStudyProgressBar bar(count);
+  if (jobs <= 1 || count <= 1) {
+    for (int i = 0; i < count; ++i) runs.push_back(runOne(i, [&bar, i](int percent) { bar.Show(i, percent); }));
+    return QString();
+  }
+  QTemporaryDir folder;
+  if (!folder.isValid()) return QStringLiteral("Could not make a folder for the workers' results");
+  const std::vector<std::pair<int, int>> slices = RunSlices(count, jobs);
+  std::vector<std::unique_ptr<QProcess>> workers;
+  for (size_t k = 0; k < slices.size(); ++k) {
+    auto& worker = workers.emplace_back(std::make_unique<QProcess>());
+    worker->setWorkingDirectory(startFolder);
+    worker->setProcessChannelMode(QProcess::SeparateChannels);
+    worker->start(QCoreApplication::applicationFilePath(),
+                  QStringList{command} + WorkerWords(words) +
+                      QStringList{QStringLiteral("--worker-slice"),
+                                  QStringLiteral("%1:%2").arg(slices[k].first).arg(slices[k].second),
+                                  QStringLiteral("--worker-out"), folder.filePath(QString::number(k))});
+  }
+  runs.resize(size_t(count));
+  QString error;
+  int done = 0;
+  for (size_t k = 0; k < workers.size(); ++k) {
+    QProcess& worker = *workers[k];
+    worker.waitForFinished(-1);
+    QFile file(folder.filePath(QString::number(k)));
+    std::vector<TSweepRun> part;
+    int first = -1;
+    const bool read = worker.exitStatus() == QProcess::NormalExit && worker.exitCode() == 0 &&
+                      file.open(QIODevice::ReadOnly) && ReadStudyRuns(file, first, part) &&
+                      first == slices[k].first && int(part.size()) == slices[k].second - slices[k].first;
+    if (!read) {
+      if (error.isEmpty())
+        error = QStringLiteral("a worker process for runs %1 to %2 failed: %3")
+                    .arg(slices[k].first + 1)
+                    .arg(slices[k].second)
+                    .arg(OneLine(QString::fromLocal8Bit(worker.readAllStandardError())).trimmed());
+      continue;
+    }
+    for (size_t i = 0; i < part.size(); ++i) runs[size_t(first) + i] = std::move(part[i]);
+    done += int(part.size());
+    bar.Show(done - 1, 100);
+  }
+  return error;
+}
+
+// The failed runs on standard error, each with its values; their number.
+int ReportFailures(const QString& command, const std::vector<TSweepRun>& runs,
+                   const std::function<QString(const TSweepRun&)>& label) {
+  int failed = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i].Result.Error.isEmpty()) continue;
+    ++failed;
+    PrintError(command, QStringLiteral("run %1 (%2): %3").arg(i + 1).arg(label(runs[i]), runs[i].Result.Error));
+  }
+  return failed;
+}
+
+// The chart's outputs: those asked for, or those shown during the first run that stored any.
+QString ChosenOutputs(const TCommandLine& line, const std::vector<TSweepRun>& runs, QStringList& outputs) {
+  const auto stored = std::find_if(runs.begin(), runs.end(), [](const TSweepRun& r) { return !r.Result.Names.isEmpty(); });
+  if (stored == runs.end()) return QString();
+  if (!line.Has(QStringLiteral("--outputs"))) {
+    outputs = stored->Result.Shown;
+    return QString();
+  }
+  for (const QString& name : line.Value(QStringLiteral("--outputs")).split(u',', Qt::SkipEmptyParts)) {
+    if (!stored->Result.Names.mid(1).contains(name.trimmed()))
+      return QStringLiteral("--outputs: the runs store no output named %1").arg(name.trimmed());
+    outputs << name.trimmed();
+  }
+  return QString();
+}
+
+QString WriteSweepPlot(const std::vector<TSweepAxis>& axes, const std::vector<TSweepRun>& runs,
+                       const QStringList& outputs, const QString& filename) {
+  TChartContent chart;
+  for (const TSweepRun& run : runs) {
+    const TStudyRunResult& result = run.Result;
+    if (result.Names.isEmpty()) continue;
+    chart.XName = result.Names.first();
+    chart.XUnit = result.Units.value(0);
+    for (const QString& output : outputs) {
+      const qsizetype column = result.Names.indexOf(output);
+      if (column < 1) continue;
+      TChartSeries series;
+      series.Name = QStringLiteral("%1 (%2)").arg(output, RunLabel(axes, run.Values));
+      series.Unit = result.Units.value(column);
+      for (const std::vector<double>& row : result.Rows) {
+        series.X << row[0];
+        series.Y << row[size_t(column)];
+      }
+      chart.Series << series;
+    }
+  }
+  chart.ShowLegend = chart.Series.size() <= 12;  // beyond that the legend hides the lines
+  SplitUnitsOverAxes(chart);
+  QCustomPlot plot;
+  plot.resize(900, 600);
+  BuildChart(plot, chart);
+  return SaveChart(plot, filename, 900, 600);
+}
+
+QString WriteCsvFile(const QString& filename, const std::vector<TSweepAxis>& axes, const std::vector<TSweepRun>& runs) {
+  QSaveFile file(filename);
+  if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("Could not write %1: %2").arg(filename, file.errorString());
+  if (!WriteSweepCsv(file, axes, runs) || !file.commit())
+    return QStringLiteral("Could not write %1: %2").arg(filename, file.errorString());
+  return QString();
+}
+
+// The bundle open with its library up to date, or null after printing why not.
+std::unique_ptr<TKernel> KernelWithLibrary(const QString& command, const QString& bundle) {
+  std::unique_ptr<TKernel> kernel = KernelWithBundle(command, bundle);
+  if (!kernel) return nullptr;
+  if (kernel->Model()->UsesArrays()) {
+    CompilableModel(*kernel, command);  // says why
+    return nullptr;
+  }
+  const bool quick = QuickCompileWanted(false);  // as the preferences say
+  if (!LibraryUpToDate(RootContainer().dllFilename(), kernel->ExpContext()->ModelChecksum(), quick) &&
+      (!CompilableModel(*kernel, command) || !CompileBundle(*kernel, command, quick)))
+    return nullptr;
+  return kernel;
+}
+
+
+const QString kMonteCarlo = QStringLiteral("montecarlo");
+
+const QString kMonteCarloHelp = QStringLiteral(
+    "usage: zelto-cli montecarlo BUNDLE.zmd --runs N [options]\n\n"
+    "Runs the bundle's experiment N times with values drawn at random: for every estimated constant\n"
+    "whose distribution in the model is one of the forms below, and for every --sample (which wins\n"
+    "over the model's). The draws come from a fixed generator, so the same seed gives the same runs\n"
+    "on every machine. The summary of the outputs over the runs (per output and time: count, mean,\n"
+    "standard deviation and the 5, 25, 50, 75 and 95 percentiles) goes to standard output as CSV\n"
+    "unless --csv names a file. A run that fails is reported and left out of the summary.\n\n"
+    "  --runs N                 the number of runs (at least 1)\n"
+    "  --seed S                 the generator's seed, a whole number (default 20261213)\n"
+    "  --sample NAME=DIST       draw NAME from normal(mean,sd), lognormal(mu,sigma) (of the\n"
+    "                           logarithm), uniform(a,b) or triangular(a,mode,b) (may be repeated)\n"
+    "  --lhs                    Latin hypercube sampling: each value has one draw in each of N\n"
+    "                           equally likely strata\n"
+    "  --csv OUT.csv            the summary as CSV\n"
+    "  --plot OUT.png|.svg|.pdf the median and the 5-95 percentile band of the shown outputs\n"
+    "  --jobs N                 spread the runs over N processes (default 1)\n");
+
+QList<TOptionSpec> MonteCarloOptions() {
+  return {{QStringLiteral("--runs"), true, false, false},   {QStringLiteral("--seed"), true, false, false},
+          {QStringLiteral("--sample"), true, true, false},  {QStringLiteral("--lhs"), false, false, false},
+          {QStringLiteral("--csv"), true, false, true},     {QStringLiteral("--plot"), true, false, true},
+          {QStringLiteral("--jobs"), true, false, false},   {QStringLiteral("--worker-slice"), true, false, false},
+          {QStringLiteral("--worker-out"), true, false, true}};
+}
+
+QString ReadMonteCarloOptions(const TCommandLine& line, int& runs, uint64_t& seed, std::vector<TSampledValue>& given) {
+  bool ok = false;
+  runs = line.Value(QStringLiteral("--runs")).trimmed().toInt(&ok);
+  if (!line.Has(QStringLiteral("--runs"))) return QStringLiteral("--runs N is needed");
+  if (!ok || runs < 1)
+    return QStringLiteral("--runs must be a whole number of at least 1, not '%1'").arg(line.Value(QStringLiteral("--runs")));
+  seed = kDefaultSeed;
+  if (line.Has(QStringLiteral("--seed"))) {
+    seed = line.Value(QStringLiteral("--seed")).trimmed().toULongLong(&ok);
+    if (!ok) return QStringLiteral("--seed must be a whole number of at least 0, not '%1'").arg(line.Value(QStringLiteral("--seed")));
+  }
+  for (const QString& text : line.Values(QStringLiteral("--sample"))) {
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals <= 0) return QStringLiteral("--sample needs NAME=DISTRIBUTION, not '%1'").arg(text);
+    TSampledValue value{text.left(equals).trimmed(), {}};
+    const QString error = ParseDistribution(text.mid(equals + 1), value.Distribution);
+    if (!error.isEmpty()) return QStringLiteral("--sample %1: %2").arg(value.Name, error);
+    for (const TSampledValue& other : given)
+      if (other.Name == value.Name) return QStringLiteral("--sample %1 is given twice").arg(value.Name);
+    given.push_back(value);
+  }
+  return CheckOutputFiles(line);
+}
+
+// Per shown output: the median as a line and the band from the 5th to the 95th percentile.
+QString WriteBandPlot(const std::vector<TSummaryRow>& rows, const QStringList& outputs, const QString& timeName,
+                      const QString& timeUnit, const QString& filename) {
+  TChartContent chart;
+  chart.XName = timeName;
+  chart.XUnit = timeUnit;
+  for (const QString& output : outputs) {
+    TChartSeries median, low, high;
+    median.Name = output + QStringLiteral(" (median)");
+    low.Name = output + QStringLiteral(" (5-95%)");
+    high.Name = output + QStringLiteral(" (95%)");
+    for (const TSummaryRow& row : rows) {
+      if (row.Output != output) continue;
+      median.Unit = low.Unit = high.Unit = row.Unit;
+      median.X << row.Time;
+      low.X << row.Time;
+      high.X << row.Time;
+      median.Y << row.Summary.P50;
+      low.Y << row.Summary.P5;
+      high.Y << row.Summary.P95;
+    }
+    if (!median.X.isEmpty()) chart.Series << median << low << high;
+  }
+  SplitUnitsOverAxes(chart);
+  QCustomPlot plot;
+  plot.resize(900, 600);
+  BuildChart(plot, chart);
+  // The percentile lines of an output bound a band in its median's colour.
+  for (int i = 0; i + 2 < plot.graphCount(); i += 3) {
+    QColor colour = plot.graph(i)->pen().color();
+    colour.setAlpha(60);
+    for (int edge : {i + 1, i + 2}) plot.graph(edge)->setPen(QPen(colour));
+    plot.graph(i + 1)->setBrush(colour);
+    plot.graph(i + 1)->setChannelFillGraph(plot.graph(i + 2));
+    plot.graph(i + 2)->removeFromLegend();
+  }
+  return SaveChart(plot, filename, 900, 600);
+}
+
+}  // namespace
+
+int SweepCommand(const QStringList& words) {
+  TCommandLine line;
+  if (!line.Parse(words, SweepOptions(), 1) || line.HelpAsked()) return HelpOrUsage(line, kSweep, kSweepHelp);
+  std::vector<TSweepAxis> axes;
+  QString error = ReadSweepOptions(line, axes);
+  if (!error.isEmpty()) {
+    PrintError(kSweep, error);
+    return kExitUsage;
+  }
+  const QString startFolder = QDir::currentPath();  // opening the bundle moves into its folder
+  const std::unique_ptr<TKernel> kernel = KernelWithLibrary(kSweep, line.Positional().first());
+  if (!kernel) return kExitFailure;
+
+  TSimulationPrefs prefs;
+  prefs.DomainCheck = Preferences().DomainCheck();
+  prefs.UnloadDLLSaveMode = Preferences().UnloadDLLSaveMode();
+  TSweep sweep(*kernel, RootContainer().dllFilename(), axes, prefs);
+  error = sweep.Check();
+  if (!error.isEmpty()) {
+    PrintError(kSweep, error);
+    return kExitUsage;
+  }
+
+  const TRunOne runOne = [&sweep](int i, const TStudyProgress& progress) { return sweep.Run(i, progress); };
+  if (line.Has(QStringLiteral("--worker-slice"))) return RunWorkerSlice(line, kSweep, sweep.RunCount(), runOne);
+  std::vector<TSweepRun> runs;
+  error = RunStudy(kSweep, words, startFolder, line, sweep.RunCount(), runOne, runs);
+  if (!error.isEmpty()) {
+    PrintError(kSweep, error);
+    return kExitFailure;
+  }
+  const int failed =
+      ReportFailures(kSweep, runs, [&axes](const TSweepRun& run) { return RunLabel(axes, run.Values); });
+
+  QStringList outputs;
+  error = ChosenOutputs(line, runs, outputs);
+  if (!error.isEmpty()) {
+    PrintError(kSweep, error);
+    return kExitUsage;
+  }
+  if (line.Has(QStringLiteral("--csv"))) {
+    error = WriteCsvFile(line.Value(QStringLiteral("--csv")), axes, runs);
+  } else {
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || !WriteSweepCsv(out, axes, runs))
+      error = QStringLiteral("Standard output cannot be written");
+  }
+  if (error.isEmpty() && line.Has(QStringLiteral("--plot")))
+    error = WriteSweepPlot(axes, runs, outputs, line.Value(QStringLiteral("--plot")));
+  if (!error.isEmpty()) {
+    PrintError(kSweep, error);
+    return kExitFailure;
+  }
+  if (failed > 0) {
+    PrintError(kSweep, QStringLiteral("%1 of %2 runs failed").arg(failed).arg(sweep.RunCount()));
+    return kExitFailure;
+  }
+  if (line.Has(QStringLiteral("--csv")))
+    PrintStatus(QStringLiteral("Wrote %1 runs to %2").arg(sweep.RunCount()).arg(line.Value(QStringLiteral("--csv"))));
+  return 0;
+}
+
+int MonteCarloCommand(const QStringList& words) {
+  TCommandLine line;
+  if (!line.Parse(words, MonteCarloOptions(), 1) || line.HelpAsked()) return HelpOrUsage(line, kMonteCarlo, kMonteCarloHelp);
+  int runCount = 0;
+  uint64_t seed = 0;
+  std::vector<TSampledValue> given;
+  QString error = ReadMonteCarloOptions(line, runCount, seed, given);
+  if (!error.isEmpty()) {
+    PrintError(kMonteCarlo, error);
+    return kExitUsage;
+  }
+  const QString startFolder = QDir::currentPath();  // opening the bundle moves into its folder
+  const std::unique_ptr<TKernel> kernel = KernelWithLibrary(kMonteCarlo, line.Positional().first());
+  if (!kernel) return kExitFailure;
+
+  QStringList notes;
+  std::vector<TSampledValue> sampled = SampledValues(*kernel->Model(), given, notes);
+  if (!line.Has(QStringLiteral("--worker-slice")))
+    for (const QString& note : notes) PrintStatus(QStringLiteral("warning: ") + note);
+  if (sampled.empty()) {
+    PrintError(kMonteCarlo, QStringLiteral("nothing to draw: the model gives no distribution (give --sample NAME=...)"));
+    return kExitUsage;
+  }
+  TSimulationPrefs prefs;
+  prefs.DomainCheck = Preferences().DomainCheck();
+  prefs.UnloadDLLSaveMode = Preferences().UnloadDLLSaveMode();
+  TMonteCarlo study(*kernel, RootContainer().dllFilename(), std::move(sampled), runCount, seed,
+                    line.Has(QStringLiteral("--lhs")), prefs);
+  error = study.Check();
+  if (!error.isEmpty()) {
+    PrintError(kMonteCarlo, error);
+    return kExitUsage;
+  }
+
+  const TRunOne runOne = [&study](int i, const TStudyProgress& progress) { return study.Run(i, progress); };
+  if (line.Has(QStringLiteral("--worker-slice"))) return RunWorkerSlice(line, kMonteCarlo, study.RunCount(), runOne);
+  std::vector<TSweepRun> runs;
+  error = RunStudy(kMonteCarlo, words, startFolder, line, study.RunCount(), runOne, runs);
+  if (!error.isEmpty()) {
+    PrintError(kMonteCarlo, error);
+    return kExitFailure;
+  }
+  const int failed = ReportFailures(kMonteCarlo, runs, [&study](const TSweepRun& run) {
+    QStringList drawn;
+    for (size_t k = 0; k < study.Sampled().size(); ++k) drawn << study.Sampled()[k].Name + u'=' + ExactNumber(run.Values[k]);
+    return drawn.join(QStringLiteral(", "));
+  });
+
+  const std::vector<TSummaryRow> summary = SummariseRuns(runs);
+  if (line.Has(QStringLiteral("--csv"))) {
+    QSaveFile file(line.Value(QStringLiteral("--csv")));
+    if (!file.open(QIODevice::WriteOnly) || !WriteSummaryCsv(file, summary) || !file.commit())
+      error = QStringLiteral("Could not write %1: %2").arg(line.Value(QStringLiteral("--csv")), file.errorString());
+  } else {
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || !WriteSummaryCsv(out, summary))
+      error = QStringLiteral("Standard output cannot be written");
+  }
+  const auto stored = std::find_if(runs.begin(), runs.end(), [](const TSweepRun& r) { return !r.Result.Names.isEmpty(); });
+  if (error.isEmpty() && line.Has(QStringLiteral("--plot")) && stored != runs.end())
+    error = WriteBandPlot(summary, stored->Result.Shown, stored->Result.Names.first(), stored->Result.Units.value(0),
+                          line.Value(QStringLiteral("--plot")));
+  if (!error.isEmpty()) {
+    PrintError(kMonteCarlo, error);
+    return kExitFailure;
+  }
+  if (failed > 0) {
+    PrintError(kMonteCarlo, QStringLiteral("%1 of %2 runs failed").arg(failed).arg(study.RunCount()));
+    return kExitFailure;
+  }
+  if (line.Has(QStringLiteral("--csv")))
+    PrintStatus(QStringLiteral("Wrote the summary of %1 runs to %2").arg(study.RunCount()).arg(line.Value(QStringLiteral("--csv"))));
+  return 0;
+}
