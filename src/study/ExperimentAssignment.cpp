@@ -2,6 +2,8 @@
 
 #include "experiment/Experiment.h"
 #include "experiment/ExperimentContext.h"
+#include "kernel/Kernel.h"
+#include "study/Sweep.h"
 
 #include <memory>
 
@@ -32,4 +34,16 @@ QString AssignStudyValue(TExperiment& experiment, const TExperimentContext* cont
     experiment.ExpParameters.Add(name, std::move(parameter));
   }
   return AssignExperimentValue(experiment, context, name, value);
+}
+
+QString PrepareStudyExperiment(TKernel& kernel, const QStringList& names, const std::vector<double>& values,
+                               TAssignValue assign, const QString& option) {
+  QString error;
+  kernel.CreateExperiment(error);
+  if (!error.isEmpty()) return error;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    error = assign(*kernel.Experiment(), kernel.ExpContext(), names[i], ExactNumber(values[size_t(i)]));
+    if (!error.isEmpty()) return QStringLiteral("%1 %2: %3").arg(option, names[i], error);
+  }
+  return QString();
 }

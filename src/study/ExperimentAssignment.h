@@ -4,9 +4,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class TExperiment;
 class TExperimentContext;
+class TKernel;
 
 // Sets the named initial value or parameter value as text. Returns the error text ("r is a fixed
 // constant ...", "the model has no component named ..."), empty on success.
@@ -18,3 +22,10 @@ class TExperimentContext;
 // constants as parameters).
 [[nodiscard]] QString AssignStudyValue(TExperiment& experiment, const TExperimentContext* context, const QString& name,
                                        const QString& value);
+
+using TAssignValue = QString (*)(TExperiment&, const TExperimentContext*, const QString&, const QString&);
+
+// A fresh experiment of the kernel's context with names[i] set to values[i] by assign. The error
+// text starts with the option that named the value ("--vary r: ..."), empty on success.
+[[nodiscard]] QString PrepareStudyExperiment(TKernel& kernel, const QStringList& names, const std::vector<double>& values,
+                                             TAssignValue assign, const QString& option);

@@ -40,14 +40,9 @@ TMonteCarlo::TMonteCarlo(TKernel& kernel, QString library, std::vector<TSampledV
 }
 
 QString TMonteCarlo::PrepareExperiment(const std::vector<double>& values) {
-  QString error;
-  FKernel.CreateExperiment(error);
-  if (!error.isEmpty()) return error;
-  for (size_t i = 0; i < FSampled.size(); ++i) {
-    error = AssignStudyValue(*FKernel.Experiment(), FKernel.ExpContext(), FSampled[i].Name, ExactNumber(values[i]));
-    if (!error.isEmpty()) return QStringLiteral("--sample %1: %2").arg(FSampled[i].Name, error);
-  }
-  return QString();
+  QStringList names;
+  for (const TSampledValue& value : FSampled) names << value.Name;
+  return PrepareStudyExperiment(FKernel, names, values, AssignStudyValue, QStringLiteral("--sample"));
 }
 
 QString TMonteCarlo::Check() {

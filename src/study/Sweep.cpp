@@ -14,14 +14,9 @@ TSweep::TSweep(TKernel& kernel, QString library, std::vector<TSweepAxis> axes, T
       FGrid(FullFactorial(FAxes)) {}
 
 QString TSweep::PrepareExperiment(const std::vector<double>& values) {
-  QString error;
-  FKernel.CreateExperiment(error);
-  if (!error.isEmpty()) return error;
-  for (size_t i = 0; i < FAxes.size(); ++i) {
-    error = AssignExperimentValue(*FKernel.Experiment(), FKernel.ExpContext(), FAxes[i].Name, ExactNumber(values[i]));
-    if (!error.isEmpty()) return QStringLiteral("--vary %1: %2").arg(FAxes[i].Name, error);
-  }
-  return QString();
+  QStringList names;
+  for (const TSweepAxis& axis : FAxes) names << axis.Name;
+  return PrepareStudyExperiment(FKernel, names, values, AssignExperimentValue, QStringLiteral("--vary"));
 }
 
 QString TSweep::Check() {
