@@ -13,6 +13,7 @@ int CompileCommand(const QStringList& words);
 int RunCommand(const QStringList& words);
 int SweepCommand(const QStringList& words);
 int MonteCarloCommand(const QStringList& words);
+int GatherCommand(const QStringList& words);
 int ExportCommand(const QStringList& words);
 int ImportCommand(const QStringList& words);
 int ExpandCommand(const QStringList& words);

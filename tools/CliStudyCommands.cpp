@@ -1,4 +1,4 @@
-// zelto-cli sweep and montecarlo: parameter studies on the command line. The grid, the runs and the table are
+// zelto-cli sweep, montecarlo and gather: parameter studies on the command line. The grid, the runs and the table are
 // the study layer's; here are the options, the progress bar and the chart.
 #include "CliCommands.h"
 #include "CliSupport.h"
@@ -44,7 +44,9 @@ const QString kSweepHelp = QStringLiteral(
     "  --csv OUT.csv            the runs' outputs as CSV\n"
     "  --plot OUT.png|.svg|.pdf a chart of the chosen outputs, one line per run\n"
     "  --outputs X,Y            the outputs drawn (default: those shown during a run)\n"
-    "  --jobs N                 spread the runs over N processes (default 1)\n");
+    "  --jobs N                 spread the runs over N processes (default 1)\n"
+    "  --shard K/N              run only slice K of N of the runs, for zelto-cli gather\n"
+    "  --shard-out FILE         where the slice's results go (needed with --shard)\n");
 
 QList<TOptionSpec> SweepOptions() {
   return {{QStringLiteral("--vary"), true, true, false},
@@ -54,18 +56,41 @@ QList<TOptionSpec> SweepOptions() {
           {QStringLiteral("--outputs"), true, false, false},
           {QStringLiteral("--jobs"), true, false, false},
           {QStringLiteral("--worker-slice"), true, false, false},
-          {QStringLiteral("--worker-out"), true, false, true}};
+          {QStringLiteral("--worker-out"), true, false, true},
+          {QStringLiteral("--shard"), true, false, false},
+          {QStringLiteral("--shard-out"), true, false, true}};
 }
 
-// --jobs, and the files to be written: nothing is created for a name that fails.
+// --shard K/N as (K, N); false when the text is not that with K within 1..N.
+bool ReadShard(const QString& text, int& shard, int& shards) {
+  const QStringList parts = text.trimmed().split(u'/');
+  bool shardOk = false, shardsOk = false;
+  shard = parts.value(0).trimmed().toInt(&shardOk);
+  shards = parts.value(1).trimmed().toInt(&shardsOk);
+  return parts.size() == 2 && shardOk && shardsOk && shards >= 1 && shard >= 1 && shard <= shards;
+}
+
+// --jobs, --shard and the files to be written: nothing is created for a name that fails.
 QString CheckOutputFiles(const TCommandLine& line) {
+  if (line.Has(QStringLiteral("--shard"))) {
+    int shard = 0, shards = 0;
+    if (!ReadShard(line.Value(QStringLiteral("--shard")), shard, shards))
+      return QStringLiteral("--shard must be K/N with K from 1 to N, not '%1'").arg(line.Value(QStringLiteral("--shard")));
+    if (!line.Has(QStringLiteral("--shard-out"))) return QStringLiteral("--shard needs --shard-out FILE for the slice's results");
+    for (const char* name : {"--csv", "--plot", "--jobs"})
+      if (line.Has(QString::fromLatin1(name)))
+        return QStringLiteral("%1 does not go with --shard: a shard writes only its slice, zelto-cli gather the rest")
+            .arg(QString::fromLatin1(name));
+  } else if (line.Has(QStringLiteral("--shard-out"))) {
+    return QStringLiteral("--shard-out goes with --shard K/N");
+  }
   if (line.Has(QStringLiteral("--jobs"))) {
     bool ok = false;
     const int jobs = line.Value(QStringLiteral("--jobs")).trimmed().toInt(&ok);
     if (!ok || jobs < 1)
       return QStringLiteral("--jobs must be a whole number of at least 1, not '%1'").arg(line.Value(QStringLiteral("--jobs")));
   }
-  for (const char* name : {"--csv", "--plot"}) {
+  for (const char* name : {"--csv", "--plot", "--shard-out"}) {
     const QString option = QString::fromLatin1(name);
     if (!line.Has(option)) continue;
     const QString error = OutputFileProblem(line.Value(option), option);
@@ -145,6 +170,35 @@ QStringList WorkerWords(const QStringList& words) {
   return kept;
 }
 
+// Runs first..end-1 and writes them with their origin to filename.
+int RunSliceToFile(const QString& command, int first, int end, const TStudyRunOrigin& origin, const QString& filename,
+                   const TRunOne& runOne) {
+  TStudyProgressBar bar(end - first);
+  std::vector<TSweepRun> runs;
+  for (int i = first; i < end; ++i)
+    runs.push_back(runOne(i, origin.Shard > 0 ? TStudyProgress([&bar, first, i](int percent) { bar.Show(i - first, percent); })
+                                              : TStudyProgress()));
+  bar.End();
+  QSaveFile file(filename);
+  if (!file.open(QIODevice::WriteOnly) || !WriteStudyRuns(file, first, runs, origin) || !file.commit()) {
+    PrintError(command, QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString()));
+    return kExitFailure;
+  }
+  return 0;
+}
+
+// A shard's part: slice K of N of the runs written to --shard-out, for zelto-cli gather.
+int RunShard(const TCommandLine& line, const QString& command, int count, TStudyRunOrigin origin, const TRunOne& runOne) {
+  static_cast<void>(ReadShard(line.Value(QStringLiteral("--shard")), origin.Shard, origin.Shards));  // checked before
+  const auto [first, end] = ShardRuns(count, origin.Shard, origin.Shards);
+  const int exitCode = RunSliceToFile(command, first, end, origin, line.Value(QStringLiteral("--shard-out")), runOne);
+  if (exitCode == 0)
+    PrintStatus(QStringLiteral("Wrote runs %1 to %2 of %3 (slice %4 of %5) to %6")
+                    .arg(first + 1).arg(end).arg(count).arg(origin.Shard).arg(origin.Shards)
+                    .arg(line.Value(QStringLiteral("--shard-out"))));
+  return exitCode;
+}
+
 // A worker's part: the runs of --worker-slice FIRST:END written to --worker-out.
 int RunWorkerSlice(const TCommandLine& line, const QString& command, int count, const TRunOne& runOne) {
   const QStringList bounds = line.Value(QStringLiteral("--worker-slice")).split(u':');
@@ -156,14 +210,7 @@ int RunWorkerSlice(const TCommandLine& line, const QString& command, int count, 
     PrintError(command, QStringLiteral("a worker needs --worker-slice FIRST:END within the runs and --worker-out"));
     return kExitUsage;
   }
-  std::vector<TSweepRun> runs;
-  for (int i = first; i < end; ++i) runs.push_back(runOne(i, {}));
-  QSaveFile file(line.Value(QStringLiteral("--worker-out")));
-  if (!file.open(QIODevice::WriteOnly) || !WriteStudyRuns(file, first, runs) || !file.commit()) {
-    PrintError(command, QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString()));
-    return kExitFailure;
-  }
-  return 0;
+  return RunSliceToFile(command, first, end, {}, line.Value(QStringLiteral("--worker-out")), runOne);
 }
 
 // Every run of the study in order, here or spread over --jobs processes of this program started on
@@ -317,14 +364,17 @@ const QString kMonteCarloHelp = QStringLiteral(
     "                           equally likely strata\n"
     "  --csv OUT.csv            the summary as CSV\n"
     "  --plot OUT.png|.svg|.pdf the median and the 5-95 percentile band of the shown outputs\n"
-    "  --jobs N                 spread the runs over N processes (default 1)\n");
+    "  --jobs N                 spread the runs over N processes (default 1)\n"
+    "  --shard K/N              run only slice K of N of the runs, for zelto-cli gather\n"
+    "  --shard-out FILE         where the slice's results go (needed with --shard)\n");
 
 QList<TOptionSpec> MonteCarloOptions() {
   return {{QStringLiteral("--runs"), true, false, false},   {QStringLiteral("--seed"), true, false, false},
           {QStringLiteral("--sample"), true, true, false},  {QStringLiteral("--lhs"), false, false, false},
           {QStringLiteral("--csv"), true, false, true},     {QStringLiteral("--plot"), true, false, true},
           {QStringLiteral("--jobs"), true, false, false},   {QStringLiteral("--worker-slice"), true, false, false},
-          {QStringLiteral("--worker-out"), true, false, true}};
+          {QStringLiteral("--worker-out"), true, false, true},  {QStringLiteral("--shard"), true, false, false},
+          {QStringLiteral("--shard-out"), true, false, true}};
 }
 
 QString ReadMonteCarloOptions(const TCommandLine& line, int& runs, uint64_t& seed, std::vector<TSampledValue>& given) {
@@ -390,6 +440,99 @@ QString WriteBandPlot(const std::vector<TSummaryRow>& rows, const QStringList& o
   return SaveChart(plot, filename, 900, 600);
 }
 
+// The sweep's table and chart from its runs, and the exit status: what a sweep and the gathering of
+// its slices end with.
+int WriteSweepResults(const QString& command, const TCommandLine& line, const std::vector<TSweepAxis>& axes,
+                      const std::vector<TSweepRun>& runs) {
+  const int failed = ReportFailures(command, runs, [&axes](const TSweepRun& run) { return RunLabel(axes, run.Values); });
+  QStringList outputs;
+  QString error = ChosenOutputs(line, runs, outputs);
+  if (!error.isEmpty()) {
+    PrintError(command, error);
+    return kExitUsage;
+  }
+  if (line.Has(QStringLiteral("--csv"))) {
+    error = WriteCsvFile(line.Value(QStringLiteral("--csv")), axes, runs);
+  } else {
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || !WriteSweepCsv(out, axes, runs))
+      error = QStringLiteral("Standard output cannot be written");
+  }
+  if (error.isEmpty() && line.Has(QStringLiteral("--plot")))
+    error = WriteSweepPlot(axes, runs, outputs, line.Value(QStringLiteral("--plot")));
+  if (!error.isEmpty()) {
+    PrintError(command, error);
+    return kExitFailure;
+  }
+  if (failed > 0) {
+    PrintError(command, QStringLiteral("%1 of %2 runs failed").arg(failed).arg(runs.size()));
+    return kExitFailure;
+  }
+  if (line.Has(QStringLiteral("--csv")))
+    PrintStatus(QStringLiteral("Wrote %1 runs to %2").arg(runs.size()).arg(line.Value(QStringLiteral("--csv"))));
+  return 0;
+}
+
+// The Monte Carlo summary and chart from its runs, and the exit status.
+int WriteMonteCarloResults(const QString& command, const TCommandLine& line, const std::vector<TSampledValue>& sampled,
+                           const std::vector<TSweepRun>& runs) {
+  const int failed = ReportFailures(command, runs, [&sampled](const TSweepRun& run) {
+    QStringList drawn;
+    for (size_t k = 0; k < sampled.size(); ++k) drawn << sampled[k].Name + u'=' + ExactNumber(run.Values[k]);
+    return drawn.join(QStringLiteral(", "));
+  });
+  QString error;
+  const std::vector<TSummaryRow> summary = SummariseRuns(runs);
+  if (line.Has(QStringLiteral("--csv"))) {
+    QSaveFile file(line.Value(QStringLiteral("--csv")));
+    if (!file.open(QIODevice::WriteOnly) || !WriteSummaryCsv(file, summary) || !file.commit())
+      error = QStringLiteral("Could not write %1: %2").arg(line.Value(QStringLiteral("--csv")), file.errorString());
+  } else {
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || !WriteSummaryCsv(out, summary))
+      error = QStringLiteral("Standard output cannot be written");
+  }
+  const auto stored = std::find_if(runs.begin(), runs.end(), [](const TSweepRun& r) { return !r.Result.Names.isEmpty(); });
+  if (error.isEmpty() && line.Has(QStringLiteral("--plot")) && stored != runs.end())
+    error = WriteBandPlot(summary, stored->Result.Shown, stored->Result.Names.first(), stored->Result.Units.value(0),
+                          line.Value(QStringLiteral("--plot")));
+  if (!error.isEmpty()) {
+    PrintError(command, error);
+    return kExitFailure;
+  }
+  if (failed > 0) {
+    PrintError(command, QStringLiteral("%1 of %2 runs failed").arg(failed).arg(runs.size()));
+    return kExitFailure;
+  }
+  if (line.Has(QStringLiteral("--csv")))
+    PrintStatus(QStringLiteral("Wrote the summary of %1 runs to %2").arg(runs.size()).arg(line.Value(QStringLiteral("--csv"))));
+  return 0;
+}
+
+TSimulationPrefs StudyPrefs() {
+  TSimulationPrefs prefs;
+  prefs.DomainCheck = Preferences().DomainCheck();
+  prefs.UnloadDLLSaveMode = Preferences().UnloadDLLSaveMode();
+  return prefs;
+}
+
+const QString kGather = QStringLiteral("gather");
+
+const QString kGatherHelp = QStringLiteral(
+    "usage: zelto-cli gather BUNDLE.zmd --study sweep|montecarlo [study options] SLICE_FILES...\n\n"
+    "Merges the slices that sweep or montecarlo --shard K/N wrote with --shard-out into the table and\n"
+    "chart that one run of the study gives. The study options (--vary and --log, or --runs, --seed,\n"
+    "--sample and --lhs) must be those of the shards; --csv, --plot and --outputs are as for the study.\n"
+    "Refused: a missing or repeated slice, and a slice of another study or another version of the model.\n");
+
+QList<TOptionSpec> GatherOptions() {
+  return {{QStringLiteral("--study"), true, false, false},  {QStringLiteral("--vary"), true, true, false},
+          {QStringLiteral("--log"), true, true, false},     {QStringLiteral("--outputs"), true, false, false},
+          {QStringLiteral("--runs"), true, false, false},   {QStringLiteral("--seed"), true, false, false},
+          {QStringLiteral("--sample"), true, true, false},  {QStringLiteral("--lhs"), false, false, false},
+          {QStringLiteral("--csv"), true, false, true},     {QStringLiteral("--plot"), true, false, true}};
+}
+
 }  // namespace
 
 int SweepCommand(const QStringList& words) {
@@ -405,10 +548,7 @@ int SweepCommand(const QStringList& words) {
   const std::unique_ptr<TKernel> kernel = KernelWithLibrary(kSweep, line.Positional().first());
   if (!kernel) return kExitFailure;
 
-  TSimulationPrefs prefs;
-  prefs.DomainCheck = Preferences().DomainCheck();
-  prefs.UnloadDLLSaveMode = Preferences().UnloadDLLSaveMode();
-  TSweep sweep(*kernel, RootContainer().dllFilename(), axes, prefs);
+  TSweep sweep(*kernel, RootContainer().dllFilename(), axes, StudyPrefs());
   error = sweep.Check();
   if (!error.isEmpty()) {
     PrintError(kSweep, error);
@@ -417,41 +557,15 @@ int SweepCommand(const QStringList& words) {
 
   const TRunOne runOne = [&sweep](int i, const TStudyProgress& progress) { return sweep.Run(i, progress); };
   if (line.Has(QStringLiteral("--worker-slice"))) return RunWorkerSlice(line, kSweep, sweep.RunCount(), runOne);
+  if (line.Has(QStringLiteral("--shard")))
+    return RunShard(line, kSweep, sweep.RunCount(), {sweep.Fingerprint(), kernel->ExpContext()->ModelChecksum()}, runOne);
   std::vector<TSweepRun> runs;
   error = RunStudy(kSweep, words, startFolder, line, sweep.RunCount(), runOne, runs);
   if (!error.isEmpty()) {
     PrintError(kSweep, error);
     return kExitFailure;
   }
-  const int failed =
-      ReportFailures(kSweep, runs, [&axes](const TSweepRun& run) { return RunLabel(axes, run.Values); });
-
-  QStringList outputs;
-  error = ChosenOutputs(line, runs, outputs);
-  if (!error.isEmpty()) {
-    PrintError(kSweep, error);
-    return kExitUsage;
-  }
-  if (line.Has(QStringLiteral("--csv"))) {
-    error = WriteCsvFile(line.Value(QStringLiteral("--csv")), axes, runs);
-  } else {
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly) || !WriteSweepCsv(out, axes, runs))
-      error = QStringLiteral("Standard output cannot be written");
-  }
-  if (error.isEmpty() && line.Has(QStringLiteral("--plot")))
-    error = WriteSweepPlot(axes, runs, outputs, line.Value(QStringLiteral("--plot")));
-  if (!error.isEmpty()) {
-    PrintError(kSweep, error);
-    return kExitFailure;
-  }
-  if (failed > 0) {
-    PrintError(kSweep, QStringLiteral("%1 of %2 runs failed").arg(failed).arg(sweep.RunCount()));
-    return kExitFailure;
-  }
-  if (line.Has(QStringLiteral("--csv")))
-    PrintStatus(QStringLiteral("Wrote %1 runs to %2").arg(sweep.RunCount()).arg(line.Value(QStringLiteral("--csv"))));
-  return 0;
+  return WriteSweepResults(kSweep, line, axes, runs);
 }
 
 int MonteCarloCommand(const QStringList& words) {
@@ -477,11 +591,8 @@ int MonteCarloCommand(const QStringList& words) {
     PrintError(kMonteCarlo, QStringLiteral("nothing to draw: the model gives no distribution (give --sample NAME=...)"));
     return kExitUsage;
   }
-  TSimulationPrefs prefs;
-  prefs.DomainCheck = Preferences().DomainCheck();
-  prefs.UnloadDLLSaveMode = Preferences().UnloadDLLSaveMode();
   TMonteCarlo study(*kernel, RootContainer().dllFilename(), std::move(sampled), runCount, seed,
-                    line.Has(QStringLiteral("--lhs")), prefs);
+                    line.Has(QStringLiteral("--lhs")), StudyPrefs());
   error = study.Check();
   if (!error.isEmpty()) {
     PrintError(kMonteCarlo, error);
@@ -490,41 +601,66 @@ int MonteCarloCommand(const QStringList& words) {
 
   const TRunOne runOne = [&study](int i, const TStudyProgress& progress) { return study.Run(i, progress); };
   if (line.Has(QStringLiteral("--worker-slice"))) return RunWorkerSlice(line, kMonteCarlo, study.RunCount(), runOne);
+  if (line.Has(QStringLiteral("--shard")))
+    return RunShard(line, kMonteCarlo, study.RunCount(), {study.Fingerprint(), kernel->ExpContext()->ModelChecksum()},
+                    runOne);
   std::vector<TSweepRun> runs;
   error = RunStudy(kMonteCarlo, words, startFolder, line, study.RunCount(), runOne, runs);
   if (!error.isEmpty()) {
     PrintError(kMonteCarlo, error);
     return kExitFailure;
   }
-  const int failed = ReportFailures(kMonteCarlo, runs, [&study](const TSweepRun& run) {
-    QStringList drawn;
-    for (size_t k = 0; k < study.Sampled().size(); ++k) drawn << study.Sampled()[k].Name + u'=' + ExactNumber(run.Values[k]);
-    return drawn.join(QStringLiteral(", "));
-  });
+  return WriteMonteCarloResults(kMonteCarlo, line, study.Sampled(), runs);
+}
 
-  const std::vector<TSummaryRow> summary = SummariseRuns(runs);
-  if (line.Has(QStringLiteral("--csv"))) {
-    QSaveFile file(line.Value(QStringLiteral("--csv")));
-    if (!file.open(QIODevice::WriteOnly) || !WriteSummaryCsv(file, summary) || !file.commit())
-      error = QStringLiteral("Could not write %1: %2").arg(line.Value(QStringLiteral("--csv")), file.errorString());
-  } else {
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly) || !WriteSummaryCsv(out, summary))
-      error = QStringLiteral("Standard output cannot be written");
+int GatherCommand(const QStringList& words) {
+  TCommandLine line;
+  if (!line.Parse(words, GatherOptions(), 1, true) || line.HelpAsked()) return HelpOrUsage(line, kGather, kGatherHelp);
+  const QString study = line.Value(QStringLiteral("--study"));
+  const bool sweep = study == kSweep;
+  if (!sweep && study != kMonteCarlo) {
+    PrintError(kGather, QStringLiteral("--study must be sweep or montecarlo, not '%1'").arg(study));
+    return kExitUsage;
   }
-  const auto stored = std::find_if(runs.begin(), runs.end(), [](const TSweepRun& r) { return !r.Result.Names.isEmpty(); });
-  if (error.isEmpty() && line.Has(QStringLiteral("--plot")) && stored != runs.end())
-    error = WriteBandPlot(summary, stored->Result.Shown, stored->Result.Names.first(), stored->Result.Units.value(0),
-                          line.Value(QStringLiteral("--plot")));
+  const QStringList foreign = sweep ? QStringList{"--runs", "--seed", "--sample", "--lhs"}
+                                    : QStringList{"--vary", "--log", "--outputs"};
+  for (const QString& option : foreign)
+    if (line.Has(option)) {
+      PrintError(kGather, QStringLiteral("%1 is not an option of a %2 study").arg(option, study));
+      return kExitUsage;
+    }
+  std::vector<TSweepAxis> axes;
+  int runCount = 0;
+  uint64_t seed = 0;
+  std::vector<TSampledValue> given;
+  QString error = sweep ? ReadSweepOptions(line, axes) : ReadMonteCarloOptions(line, runCount, seed, given);
+  if (error.isEmpty() && line.Positional().size() < 2) error = QStringLiteral("no slice files given");
   if (!error.isEmpty()) {
-    PrintError(kMonteCarlo, error);
-    return kExitFailure;
+    PrintError(kGather, error);
+    return kExitUsage;
   }
-  if (failed > 0) {
-    PrintError(kMonteCarlo, QStringLiteral("%1 of %2 runs failed").arg(failed).arg(study.RunCount()));
-    return kExitFailure;
+  // Nothing runs here, so the library is not needed: the model's checksum tells its version.
+  const std::unique_ptr<TKernel> kernel = KernelWithBundle(kGather, line.Positional().first());
+  if (!kernel) return kExitFailure;
+  TStudyRunOrigin origin{QString(), kernel->ExpContext()->ModelChecksum()};
+  std::unique_ptr<TSweep> sweepStudy;
+  std::unique_ptr<TMonteCarlo> monteCarlo;
+  if (sweep) {
+    sweepStudy = std::make_unique<TSweep>(*kernel, QString(), axes, StudyPrefs());
+    origin.Fingerprint = sweepStudy->Fingerprint();
+    runCount = sweepStudy->RunCount();
+  } else {
+    QStringList notes;
+    monteCarlo = std::make_unique<TMonteCarlo>(*kernel, QString(), SampledValues(*kernel->Model(), given, notes), runCount,
+                                               seed, line.Has(QStringLiteral("--lhs")), StudyPrefs());
+    origin.Fingerprint = monteCarlo->Fingerprint();
   }
-  if (line.Has(QStringLiteral("--csv")))
-    PrintStatus(QStringLiteral("Wrote the summary of %1 runs to %2").arg(study.RunCount()).arg(line.Value(QStringLiteral("--csv"))));
-  return 0;
+  std::vector<TSweepRun> runs;
+  error = GatherShards(line.Positional().mid(1), origin, runCount, runs);
+  if (!error.isEmpty()) {
+    PrintError(kGather, error);
+    return kExitUsage;
+  }
+  return sweep ? WriteSweepResults(kGather, line, axes, runs)
+               : WriteMonteCarloResults(kGather, line, monteCarlo->Sampled(), runs);
 }

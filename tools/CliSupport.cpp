@@ -35,7 +35,8 @@ void InstallWarningPrinter() {
   SetWarningHandler([](const QString& message) { QTextStream(stderr) << "warning: " << OneLine(message) << "\n"; });
 }
 
-bool TCommandLine::Parse(const QStringList& words, const QList<TOptionSpec>& specs, int positionalCount) {
+bool TCommandLine::Parse(const QStringList& words, const QList<TOptionSpec>& specs, int positionalCount,
+                         bool morePositional) {
   for (int i = 0; i < words.size(); ++i) {
     const QString& word = words[i];
     if (word == QLatin1String("--help") || word == QLatin1String("-h")) {
@@ -73,7 +74,7 @@ bool TCommandLine::Parse(const QStringList& words, const QList<TOptionSpec>& spe
       FValues[name] << value;
       continue;
     }
-    if (FPositional.size() >= positionalCount) {
+    if (FPositional.size() >= positionalCount && !morePositional) {
       FError = QStringLiteral("unexpected argument '%1'").arg(word);
       return false;
     }

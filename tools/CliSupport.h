@@ -38,8 +38,8 @@ class TCommandLine {
 public:
   // Reads the words after the command. Positional words come in order; file names among them are
   // made absolute. False (with Error set) for an unknown option, a missing value or a second use
-  // of an option that may appear once.
-  bool Parse(const QStringList& words, const QList<TOptionSpec>& specs, int positionalCount);
+  // of an option that may appear once. With morePositional, words past positionalCount are kept too.
+  bool Parse(const QStringList& words, const QList<TOptionSpec>& specs, int positionalCount, bool morePositional = false);
 
   bool Has(const QString& name) const { return FValues.contains(name); }
   QString Value(const QString& name) const { return FValues.value(name).value(0); }

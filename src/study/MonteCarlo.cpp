@@ -7,6 +7,7 @@
 #include "model/ModelTypes.h"
 #include "study/ExperimentAssignment.h"
 #include "study/Sampling.h"
+#include "study/StudyRunFile.h"
 
 #include <QTextStream>
 
@@ -43,6 +44,12 @@ QString TMonteCarlo::PrepareExperiment(const std::vector<double>& values) {
   QStringList names;
   for (const TSampledValue& value : FSampled) names << value.Name;
   return PrepareStudyExperiment(FKernel, names, values, AssignStudyValue, QStringLiteral("--sample"));
+}
+
+QString TMonteCarlo::Fingerprint() const {
+  QStringList names;
+  for (const TSampledValue& value : FSampled) names << value.Name;
+  return StudyFingerprint(QStringLiteral("montecarlo"), names, FDraws);
 }
 
 QString TMonteCarlo::Check() {

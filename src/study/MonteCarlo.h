@@ -35,6 +35,8 @@ public:
   const std::vector<TSampledValue>& Sampled() const { return FSampled; }
   // The drawn values of run index, one per sampled name.
   const std::vector<double>& Draw(int index) const { return FDraws.at(size_t(index)); }
+  // StudyFingerprint of the draws: slices of one study share it.
+  QString Fingerprint() const;
 
   TSweepRun Run(int index, const TStudyProgress& progress);
 

@@ -3,6 +3,7 @@
 #include "experiment/Experiment.h"
 #include "kernel/Kernel.h"
 #include "study/ExperimentAssignment.h"
+#include "study/StudyRunFile.h"
 
 #include <QTextStream>
 
@@ -17,6 +18,12 @@ QString TSweep::PrepareExperiment(const std::vector<double>& values) {
   QStringList names;
   for (const TSweepAxis& axis : FAxes) names << axis.Name;
   return PrepareStudyExperiment(FKernel, names, values, AssignExperimentValue, QStringLiteral("--vary"));
+}
+
+QString TSweep::Fingerprint() const {
+  QStringList names;
+  for (const TSweepAxis& axis : FAxes) names << axis.Name;
+  return StudyFingerprint(QStringLiteral("sweep"), names, FGrid);
 }
 
 QString TSweep::Check() {

@@ -24,6 +24,8 @@ public:
 
   int RunCount() const { return int(FGrid.size()); }
   const std::vector<TSweepAxis>& Axes() const { return FAxes; }
+  // StudyFingerprint of the grid: slices of one sweep share it.
+  QString Fingerprint() const;
 
   // Run number index (from 0) of the grid.
   TSweepRun Run(int index, const TStudyProgress& progress);

@@ -1,7 +1,8 @@
 // zelto-cli sweep and montecarlo end to end: the grid's runs against single runs of zelto-cli run
 // --set, the logarithmic axis, a failing run that does not end the study, draws for an estimated
 // constant from the model's distribution, reproducible seeds, the same results over worker
-// processes, and bad options refused before any file is written.
+// processes and over shards gathered afterwards, and bad options and strange slices refused before
+// any file is written.
 #include "CliTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,69 @@ TEST_F(ZeltoCliSweep, AFailingRunIsRecordedAndTheStudyGoesOn) {
   QFile one(Out("fault.csv")), two(Out("spread.csv"));
   ASSERT_TRUE(one.open(QIODevice::ReadOnly) && two.open(QIODevice::ReadOnly));
   EXPECT_EQ(two.readAll(), one.readAll());
+}
+
+TEST_F(ZeltoCliSweep, ShardsGatheredGiveTheSingleRunTableByteForByte) {
+  const QStringList vary{QStringLiteral("--vary"), QStringLiteral("alpha=1:1.2:2"), QStringLiteral("--vary"),
+                         QStringLiteral("prey=5:20:3")};
+  const TCliResult single = RunCli(QStringList{QStringLiteral("sweep"), Bundle()} + vary +
+                                   QStringList{QStringLiteral("--csv"), Out("single.csv")});
+  ASSERT_EQ(single.ExitCode, 0) << single.Err.toStdString();
+  QStringList parts;
+  for (int k = 1; k <= 3; ++k) {
+    parts << Out("part-") + QString::number(k) + QStringLiteral(".run");
+    const TCliResult shard = RunCli(QStringList{QStringLiteral("sweep"), Bundle()} + vary +
+                                    QStringList{QStringLiteral("--shard"), QStringLiteral("%1/3").arg(k),
+                                                QStringLiteral("--shard-out"), parts.last()});
+    ASSERT_EQ(shard.ExitCode, 0) << shard.Err.toStdString();
+    EXPECT_TRUE(shard.Out.isEmpty());
+  }
+  auto gather = [&](const QStringList& options, const QStringList& files) {
+    return RunCli(QStringList{QStringLiteral("gather"), Bundle(), QStringLiteral("--study"), QStringLiteral("sweep")} +
+                  options + QStringList{QStringLiteral("--csv"), Out("gathered.csv")} + files);
+  };
+  const TCliResult gathered = gather(vary + QStringList{QStringLiteral("--plot"), Out("gathered.svg")},
+                                     {parts[2], parts[0], parts[1]});
+  ASSERT_EQ(gathered.ExitCode, 0) << gathered.Err.toStdString();
+  QFile one(Out("single.csv")), all(Out("gathered.csv"));
+  ASSERT_TRUE(one.open(QIODevice::ReadOnly) && all.open(QIODevice::ReadOnly));
+  EXPECT_EQ(all.readAll(), one.readAll());
+  EXPECT_TRUE(QFileInfo(Out("gathered.svg")).size() > 0);
+  ASSERT_TRUE(QFile::remove(Out("gathered.csv")));
+
+  // A slice of a sweep over other values is foreign to this one.
+  const TCliResult other = RunCli({QStringLiteral("sweep"), Bundle(), QStringLiteral("--vary"), QStringLiteral("alpha=1:1.3:2"),
+                                   QStringLiteral("--vary"), QStringLiteral("prey=5:20:3"), QStringLiteral("--shard"),
+                                   QStringLiteral("2/3"), QStringLiteral("--shard-out"), Out("other.run")});
+  ASSERT_EQ(other.ExitCode, 0) << other.Err.toStdString();
+  const struct {
+    QStringList Files;
+    const char* Error;
+  } refused[] = {{{parts[0], parts[2]}, "zelto-cli gather: slice 2 of 3 is missing\n"},
+                 {{parts[0], Out("other.run"), parts[2]},
+                  "zelto-cli gather: other.run is a slice of another study (its options differ from these)\n"}};
+  for (const auto& c : refused) {
+    const TCliResult result = gather(vary, c.Files);
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_EQ(result.Err, QString::fromLatin1(c.Error));
+    EXPECT_FALSE(QFileInfo::exists(Out("gathered.csv")));
+  }
+
+  // K outside 1..N, and a shard without its file or with the gatherer's outputs, before anything runs.
+  const std::vector<QStringList> badShards{{"--shard", "0/3", "--shard-out", "x.run"},
+                                           {"--shard", "4/3", "--shard-out", "x.run"},
+                                           {"--shard", "1-3", "--shard-out", "x.run"},
+                                           {"--shard", "1/3"},
+                                           {"--shard-out", "x.run"},
+                                           {"--shard", "1/3", "--shard-out", "x.run", "--csv", "x.csv"}};
+  for (QStringList options : badShards) {
+    options.replaceInStrings(QStringLiteral("x."), Scratch.filePath(QStringLiteral("x.")));
+    const TCliResult result = RunCli(QStringList{QStringLiteral("sweep"), Bundle()} + vary + options);
+    EXPECT_EQ(result.ExitCode, 2) << options.join(u' ').toStdString();
+    EXPECT_EQ(result.Err.count(u'\n'), 1) << result.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Out("x.run")));
+    EXPECT_FALSE(QFileInfo::exists(Out("x.csv")));
+  }
 }
 
 // The logistic example with r an estimated constant whose distribution the model gives.
