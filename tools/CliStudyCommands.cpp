@@ -1,4 +1,4 @@
-// zelto-cli sweep, montecarlo and gather: parameter studies on the command line. The grid, the runs and the table are
+// zelto-cli sweep, montecarlo, gather and sensitivity: parameter studies on the command line. The grid, the runs and the table are
 // the study layer's; here are the options, the progress bar and the chart.
 #include "CliCommands.h"
 #include "CliSupport.h"
@@ -8,6 +8,7 @@
 #include "model/Model.h"
 #include "study/MonteCarlo.h"
 #include "study/Sampling.h"
+#include "study/Sensitivity.h"
 #include "study/StudyRunFile.h"
 #include "study/Sweep.h"
 #include "ui/ChartBuilder.h"
@@ -25,7 +26,9 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -533,6 +536,51 @@ QList<TOptionSpec> GatherOptions() {
           {QStringLiteral("--csv"), true, false, true},     {QStringLiteral("--plot"), true, false, true}};
 }
 
+const QString kSensitivity = QStringLiteral("sensitivity");
+
+const QString kSensitivityHelp = QStringLiteral(
+    "usage: zelto-cli sensitivity BUNDLE.zmd --params A,B,... [options]\n\n"
+    "The normalised local sensitivity S = (dy/y)/(dp/p) of each output y to each named value p over\n"
+    "time, by central differences: two runs per value with p(1 - 1e-4) and p(1 + 1e-4) (a step of\n"
+    "1e-12 for a value of 0, whose S is left empty, as is S where y is 0). The values are those a study\n"
+    "may set: initial values, parameters and estimated constants. The ranking of |S| at the end time\n"
+    "goes to standard output.\n\n"
+    "  --params A,B,...         the values varied\n"
+    "  --outputs X,Y            the outputs (default: those shown during a run)\n"
+    "  --csv OUT.csv            S in long format: time, output, parameter, sensitivity\n"
+    "  --plot OUT.png|.svg|.pdf S over time, one line per output and value\n");
+
+QList<TOptionSpec> SensitivityOptions() {
+  return {{QStringLiteral("--params"), true, false, false},
+          {QStringLiteral("--outputs"), true, false, false},
+          {QStringLiteral("--csv"), true, false, true},
+          {QStringLiteral("--plot"), true, false, true}};
+}
+
+QString WriteSensitivityPlot(const std::vector<TSensitivityRow>& rows, const QString& filename) {
+  TChartContent chart;
+  chart.XName = QStringLiteral("time");
+  std::map<std::pair<QString, QString>, int> seriesOf;
+  for (const TSensitivityRow& row : rows) {
+    const auto key = std::make_pair(row.Output, row.Parameter);
+    if (!seriesOf.count(key)) {
+      seriesOf[key] = int(chart.Series.size());
+      TChartSeries series;
+      series.Name = QStringLiteral("S(%1, %2)").arg(row.Output, row.Parameter);
+      chart.Series << series;
+    }
+    TChartSeries& series = chart.Series[seriesOf[key]];
+    series.X << row.Time;
+    series.Y << row.Value;
+  }
+  chart.ShowLegend = chart.Series.size() <= 12;
+  SplitUnitsOverAxes(chart);
+  QCustomPlot plot;
+  plot.resize(900, 600);
+  BuildChart(plot, chart);
+  return SaveChart(plot, filename, 900, 600);
+}
+
 }  // namespace
 
 int SweepCommand(const QStringList& words) {
@@ -663,4 +711,49 @@ int GatherCommand(const QStringList& words) {
   }
   return sweep ? WriteSweepResults(kGather, line, axes, runs)
                : WriteMonteCarloResults(kGather, line, monteCarlo->Sampled(), runs);
+}
+
+int SensitivityCommand(const QStringList& words) {
+  TCommandLine line;
+  if (!line.Parse(words, SensitivityOptions(), 1) || line.HelpAsked())
+    return HelpOrUsage(line, kSensitivity, kSensitivityHelp);
+  QStringList parameters, outputs;
+  for (const QString& name : line.Value(QStringLiteral("--params")).split(u',', Qt::SkipEmptyParts))
+    parameters << name.trimmed();
+  for (const QString& name : line.Value(QStringLiteral("--outputs")).split(u',', Qt::SkipEmptyParts))
+    outputs << name.trimmed();
+  QString error = parameters.isEmpty() ? QStringLiteral("nothing to vary (give --params A,B,...)") : CheckOutputFiles(line);
+  if (error.isEmpty() && parameters.removeDuplicates() > 0) error = QStringLiteral("--params names a value twice");
+  if (!error.isEmpty()) {
+    PrintError(kSensitivity, error);
+    return kExitUsage;
+  }
+  const std::unique_ptr<TKernel> kernel = KernelWithLibrary(kSensitivity, line.Positional().first());
+  if (!kernel) return kExitFailure;
+  TStudyProgressBar bar(1);
+  std::vector<TSensitivityRow> rows;
+  error = ComputeSensitivities(*kernel, RootContainer().dllFilename(), parameters, outputs, StudyPrefs(),
+                               [&bar](int percent) { bar.Show(0, percent); }, rows);
+  bar.End();
+  if (!error.isEmpty()) {
+    PrintError(kSensitivity, error);
+    return error.startsWith(QLatin1String("--")) ? kExitUsage : kExitFailure;
+  }
+  if (line.Has(QStringLiteral("--csv"))) {
+    QSaveFile file(line.Value(QStringLiteral("--csv")));
+    if (!file.open(QIODevice::WriteOnly) || !WriteSensitivityCsv(file, rows) || !file.commit())
+      error = QStringLiteral("Could not write %1: %2").arg(line.Value(QStringLiteral("--csv")), file.errorString());
+  }
+  if (error.isEmpty() && line.Has(QStringLiteral("--plot"))) error = WriteSensitivityPlot(rows, line.Value(QStringLiteral("--plot")));
+  if (!error.isEmpty()) {
+    PrintError(kSensitivity, error);
+    return kExitFailure;
+  }
+  const std::vector<TSensitivityRow> ranking = RankAtEnd(rows);
+  QTextStream out(stdout);
+  if (!ranking.empty()) out << "Sensitivities at time " << ExactNumber(ranking.front().Time) << ", largest |S| first:\n";
+  for (const TSensitivityRow& row : ranking)
+    out << "  S(" << row.Output << ", " << row.Parameter << ") = "
+        << (std::isnan(row.Value) ? QStringLiteral("undefined") : ExactNumber(row.Value)) << "\n";
+  return 0;
 }

@@ -29,6 +29,8 @@ const QString kUsage = QStringLiteral(
     "                                       runs with drawn values; percentiles of the outputs\n"
     "  gather BUNDLE.zmd --study sweep|montecarlo ... SLICE_FILES...\n"
     "                                       a study's table from the slices of its --shard runs\n"
+    "  sensitivity BUNDLE.zmd --params A,B,...\n"
+    "                                       normalised local sensitivities of the outputs\n"
     "  export BUNDLE.zmd --json|--xml OUT   the model (or an experiment) as a text document\n"
     "  import FILE.json|FILE.xml --bundle OUT.zmd\n"
     "                                       a model (or an experiment) from a text document\n"
@@ -45,6 +47,7 @@ TCommand FindCommand(const QString& name) {
   if (name == QLatin1String("sweep")) return SweepCommand;
   if (name == QLatin1String("montecarlo")) return MonteCarloCommand;
   if (name == QLatin1String("gather")) return GatherCommand;
+  if (name == QLatin1String("sensitivity")) return SensitivityCommand;
   if (name == QLatin1String("export")) return ExportCommand;
   if (name == QLatin1String("import")) return ImportCommand;
   if (name == QLatin1String("expand")) return ExpandCommand;

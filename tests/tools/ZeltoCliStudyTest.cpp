@@ -1,8 +1,8 @@
-// zelto-cli sweep and montecarlo end to end: the grid's runs against single runs of zelto-cli run
+// zelto-cli sweep, montecarlo, gather and sensitivity end to end: the grid's runs against single runs of zelto-cli run
 // --set, the logarithmic axis, a failing run that does not end the study, draws for an estimated
 // constant from the model's distribution, reproducible seeds, the same results over worker
 // processes and over shards gathered afterwards, and bad options and strange slices refused before
-// any file is written.
+// any file is written; sensitivities against the analytic ones of the logistic solution.
 #include "CliTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -344,3 +344,52 @@ TEST_F(ZeltoCliMonteCarlo, BadOptionsAreRefusedInOneLineWithoutWritingFiles) {
 }
 
 }  // namespace
+
+// Sensitivities of the logistic solution N(t) = K/(1 + (K/N0 - 1) e^(-rt)), run with RK4 at a small
+// step so that the numerical solution is the analytic one to far below the tolerance.
+class ZeltoCliSensitivity : public ZeltoCliMonteCarlo {
+protected:
+  void SetUp() override {
+    ZeltoCliMonteCarlo::SetUp();
+    QFile custom(Out("est.custom_exp"));
+    ASSERT_TRUE(custom.open(QIODevice::WriteOnly));
+    custom.write("[RunOptions]\nIntegrationMethod=RK4fixed\nMaxStep=0.01\n");
+  }
+};
+
+TEST_F(ZeltoCliSensitivity, MatchesTheAnalyticDerivativesOfTheLogisticSolution) {
+  const TCliResult result = RunCli({QStringLiteral("sensitivity"), Bundle(), QStringLiteral("--params"),
+                                    QStringLiteral("N,r"), QStringLiteral("--csv"), Out("s.csv"),
+                                    QStringLiteral("--plot"), Out("s.png")});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  const QStringList ranking = result.Out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(ranking.size(), 3) << result.Out.toStdString();
+  EXPECT_TRUE(ranking[1].startsWith(QStringLiteral("  S(N, r) = 2.000"))) << result.Out.toStdString();
+  EXPECT_TRUE(ranking[2].startsWith(QStringLiteral("  S(N, N) = 0."))) << result.Out.toStdString();
+  EXPECT_GT(QFileInfo(Out("s.png")).size(), 0);
+
+  const TCsv csv = ReadCsvFile(Out("s.csv"));
+  EXPECT_EQ(csv.Names, (QStringList{"time", "output", "parameter", "sensitivity"}));
+  const double K = 1000, N0 = 10, r = 0.5, a = K / N0 - 1;
+  int checked = 0;
+  for (const QStringList& row : csv.Rows) {
+    const double t = row[0].toDouble(), decay = std::exp(-r * t);
+    ASSERT_EQ(row[1], QStringLiteral("N"));
+    const double exact = row[2] == QLatin1String("r") ? r * t * a * decay / (1 + a * decay)  // (dN/dr) r/N
+                                                      : K / N0 * decay / (1 + a * decay);    // (dN/dN0) N0/N
+    EXPECT_NEAR(row[3].toDouble(), exact, 1e-4 * std::abs(exact) + 1e-9) << row.join(u',').toStdString();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2 * 1001);  // every step from 0 to 10, two values each
+}
+
+TEST_F(ZeltoCliSensitivity, ValuesThatCannotBeVariedAreRefusedInOneLine) {
+  ASSERT_EQ(RunCli({QStringLiteral("compile"), Bundle()}).ExitCode, 0);
+  for (const char* params : {"K", "nobody", "r,r", ""}) {
+    const TCliResult result =
+        RunCli({QStringLiteral("sensitivity"), Bundle(), QStringLiteral("--params"), QString::fromLatin1(params)});
+    EXPECT_EQ(result.ExitCode, 2) << params << result.Err.toStdString();
+    EXPECT_EQ(result.Err.count(u'\n'), 1) << result.Err.toStdString();
+    EXPECT_TRUE(result.Out.isEmpty());
+  }
+}

@@ -1,0 +1,126 @@
+#include "study/Sensitivity.h"
+
+#include "experiment/Experiment.h"
+#include "experiment/ExperimentContext.h"
+#include "kernel/Kernel.h"
+#include "study/ExperimentAssignment.h"
+#include "study/Sweep.h"
+
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The value the experiment gives name, or the error text.
+QString BaseValue(TKernel& kernel, const QString& name, double& value) {
+  QString text;
+  if (const TExpStateVar* state = kernel.Experiment()->ExpStateVars.Find(name)) {
+    text = state->Value.isEmpty() ? state->DefaultValue : state->Value;
+  } else if (const TExpParameter* parameter = kernel.Experiment()->ExpParameters.Find(name)) {
+    text = parameter->Value.isEmpty() ? parameter->DefaultValue : parameter->Value;
+  } else if (const TExpCxtParameter* constant = kernel.ExpContext() ? kernel.ExpContext()->FindParameter(name) : nullptr;
+             constant && constant->Kind == 1) {
+    text = constant->Value;
+  } else {
+    return AssignStudyValue(*kernel.Experiment(), kernel.ExpContext(), name, QString());  // says why not
+  }
+  bool ok = false;
+  value = text.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return QStringLiteral("%1 has the value '%2', not a number").arg(name, text);
+  return QString();
+}
+
+QString RunWith(TKernel& kernel, const QString& library, const QStringList& names, const std::vector<double>& values,
+                const TSimulationPrefs& prefs, TStudyRunResult& result) {
+  QString error = PrepareStudyExperiment(kernel, names, values, AssignStudyValue, QStringLiteral("--params"));
+  if (error.isEmpty()) error = kernel.Experiment()->CheckExperimentValues(prefs.DomainCheck);
+  if (!error.isEmpty()) return error;
+  result = RunExperimentToEnd(*kernel.Experiment(), library, prefs, {});
+  return result.Error;
+}
+
+}  // namespace
+
+QString ComputeSensitivities(TKernel& kernel, const QString& library, const QStringList& parameters,
+                             QStringList& outputs, const TSimulationPrefs& prefs, const TStudyProgress& progress,
+                             std::vector<TSensitivityRow>& rows) {
+  QString error;
+  kernel.CreateExperiment(error);
+  if (!error.isEmpty()) return error;
+  std::vector<double> base;
+  for (const QString& name : parameters) {
+    error = BaseValue(kernel, name, base.emplace_back());
+    if (!error.isEmpty()) return QStringLiteral("--params %1: %2").arg(name, error);
+  }
+  const int runs = 1 + 2 * int(parameters.size());
+  TStudyRunResult centre;
+  error = RunWith(kernel, library, parameters, base, prefs, centre);
+  if (!error.isEmpty()) return QStringLiteral("the base run failed: %1").arg(error);
+  if (progress) progress(100 / runs);
+  if (outputs.isEmpty()) outputs = centre.Shown;
+  std::vector<qsizetype> columns;
+  for (const QString& output : outputs) {
+    const qsizetype column = centre.Names.indexOf(output);
+    if (column < 1) return QStringLiteral("--outputs: the run stores no output named %1").arg(output);
+    columns.push_back(column);
+  }
+  // slopes[p][row][output]
+  std::vector<std::vector<std::vector<double>>> slopes(size_t(parameters.size()));
+  for (qsizetype p = 0; p < parameters.size(); ++p) {
+    const double step = kSensitivityStep * std::max(std::abs(base[size_t(p)]), 1e-8);
+    TStudyRunResult side[2];
+    for (int s = 0; s < 2; ++s) {
+      std::vector<double> values = base;
+      values[size_t(p)] += s == 0 ? -step : step;
+      error = RunWith(kernel, library, parameters, values, prefs, side[s]);
+      if (!error.isEmpty())
+        return QStringLiteral("the run with %1=%2 failed: %3").arg(parameters[p], ExactNumber(values[size_t(p)]), error);
+      if (side[s].Rows.size() != centre.Rows.size())
+        return QStringLiteral("the run with %1=%2 stored other times than the base run")
+            .arg(parameters[p], ExactNumber(values[size_t(p)]));
+      if (progress) progress(100 * (2 + 2 * int(p) + s) / runs);
+    }
+    auto& slope = slopes[size_t(p)];
+    for (size_t r = 0; r < centre.Rows.size(); ++r) {
+      std::vector<double>& atRow = slope.emplace_back();
+      for (qsizetype column : columns)
+        atRow.push_back((side[1].Rows[r][size_t(column)] - side[0].Rows[r][size_t(column)]) / (2 * step));
+    }
+  }
+  rows.clear();
+  for (size_t r = 0; r < centre.Rows.size(); ++r)
+    for (size_t o = 0; o < columns.size(); ++o) {
+      const double y = centre.Rows[r][size_t(columns[o])];
+      for (qsizetype p = 0; p < parameters.size(); ++p) {
+        const double scale = base[size_t(p)] / y;
+        const double value = y == 0 || base[size_t(p)] == 0 ? std::numeric_limits<double>::quiet_NaN()
+                                                            : slopes[size_t(p)][r][o] * scale;
+        rows.push_back({centre.Rows[r][0], outputs[qsizetype(o)], parameters[p], value});
+      }
+    }
+  return QString();
+}
+
+std::vector<TSensitivityRow> RankAtEnd(const std::vector<TSensitivityRow>& rows) {
+  if (rows.empty()) return {};
+  std::vector<TSensitivityRow> last;
+  for (const TSensitivityRow& row : rows)
+    if (row.Time == rows.back().Time) last.push_back(row);
+  std::stable_sort(last.begin(), last.end(), [](const TSensitivityRow& a, const TSensitivityRow& b) {
+    if (std::isnan(a.Value) || std::isnan(b.Value)) return !std::isnan(a.Value) && std::isnan(b.Value);
+    return std::abs(a.Value) > std::abs(b.Value);
+  });
+  return last;
+}
+
+bool WriteSensitivityCsv(QIODevice& device, const std::vector<TSensitivityRow>& rows) {
+  QTextStream out(&device);
+  out << "time,output,parameter,sensitivity\n";
+  for (const TSensitivityRow& row : rows)
+    out << ExactNumber(row.Time) << ',' << row.Output << ',' << row.Parameter << ',' << ExactNumber(row.Value) << "\n";
+  out.flush();
+  return out.status() == QTextStream::Ok;
+}
