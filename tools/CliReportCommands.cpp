@@ -72,7 +72,7 @@ int ListCommand(const QStringList& words) {
 int SearchCommand(const QStringList& words) {
   const QString command = QStringLiteral("search");
   TCommandLine line;
-  const QList<TOptionSpec> options = {{QStringLiteral("--fields"), true, false, false},
+  const QList<TOptionRule> options = {{QStringLiteral("--fields"), true, false, false},
                                       {QStringLiteral("--whole-words"), false, false, false}};
   if (!line.Parse(words, options, 2) || line.HelpAsked())
     return HelpOrUsage(line, command,

@@ -110,9 +110,9 @@ private:
 };
 
 // The options of the command and what they need, in the order --help lists them.
-QList<TOptionSpec> RunOptions() {
-  auto value = [](const char* name) { return TOptionSpec{QString::fromLatin1(name), true, false, false}; };
-  auto path = [](const char* name) { return TOptionSpec{QString::fromLatin1(name), true, false, true}; };
+QList<TOptionRule> RunOptions() {
+  auto value = [](const char* name) { return TOptionRule{QString::fromLatin1(name), true, false, false}; };
+  auto path = [](const char* name) { return TOptionRule{QString::fromLatin1(name), true, false, true}; };
   return {path("--experiment"),    {QStringLiteral("--set"), true, true, false},
           value("--method"),       value("--start"),
           value("--end"),          value("--step"),

@@ -35,7 +35,7 @@ void InstallWarningPrinter() {
   SetWarningHandler([](const QString& message) { QTextStream(stderr) << "warning: " << OneLine(message) << "\n"; });
 }
 
-bool TCommandLine::Parse(const QStringList& words, const QList<TOptionSpec>& specs, int positionalCount,
+bool TCommandLine::Parse(const QStringList& words, const QList<TOptionRule>& rules, int positionalCount,
                          bool morePositional) {
   for (int i = 0; i < words.size(); ++i) {
     const QString& word = words[i];
@@ -51,26 +51,26 @@ bool TCommandLine::Parse(const QStringList& words, const QList<TOptionSpec>& spe
         value = word.mid(equals + 1);
         inlineValue = true;
       }
-      const auto spec = std::find_if(specs.begin(), specs.end(), [&name](const TOptionSpec& s) { return s.Name == name; });
-      if (spec == specs.end()) {
+      const auto rule = std::find_if(rules.begin(), rules.end(), [&name](const TOptionRule& r) { return r.Name == name; });
+      if (rule == rules.end()) {
         FError = QStringLiteral("unknown option '%1'").arg(name);
         return false;
       }
-      if (spec->TakesValue && !inlineValue) {
+      if (rule->TakesValue && !inlineValue) {
         if (i + 1 >= words.size()) {
           FError = QStringLiteral("%1 needs a value").arg(name);
           return false;
         }
         value = words[++i];
-      } else if (!spec->TakesValue && inlineValue) {
+      } else if (!rule->TakesValue && inlineValue) {
         FError = QStringLiteral("%1 takes no value").arg(name);
         return false;
       }
-      if (FValues.contains(name) && !spec->Repeatable) {
+      if (FValues.contains(name) && !rule->Repeatable) {
         FError = QStringLiteral("%1 is given twice").arg(name);
         return false;
       }
-      if (spec->IsPath) value = ExpandFileName(value);
+      if (rule->IsPath) value = ExpandFileName(value);
       FValues[name] << value;
       continue;
     }

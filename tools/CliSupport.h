@@ -27,7 +27,7 @@ void InstallWarningPrinter();
 // One option of a command: its name ("--end"), whether a value follows, whether it may come more
 // than once, and whether its value is a file name (made absolute at once, since opening a bundle
 // changes the current folder).
-struct TOptionSpec {
+struct TOptionRule {
   QString Name;
   bool TakesValue = true;
   bool Repeatable = false;
@@ -39,7 +39,7 @@ public:
   // Reads the words after the command. Positional words come in order; file names among them are
   // made absolute. False (with Error set) for an unknown option, a missing value or a second use
   // of an option that may appear once. With morePositional, words past positionalCount are kept too.
-  bool Parse(const QStringList& words, const QList<TOptionSpec>& specs, int positionalCount, bool morePositional = false);
+  bool Parse(const QStringList& words, const QList<TOptionRule>& rules, int positionalCount, bool morePositional = false);
 
   bool Has(const QString& name) const { return FValues.contains(name); }
   QString Value(const QString& name) const { return FValues.value(name).value(0); }

@@ -1,4 +1,4 @@
-// The index-specification dialog.
+// The array-dimensions dialog.
 #include "ui/ArrayDimensions.h"
 
 #include "model/Model.h"

@@ -1,4 +1,4 @@
-// The index-specification dialog ("Array dimensions"): the indices of an array component, one row
+// The array-dimensions dialog ("Array dimensions"): the indices of an array component, one row
 // each with its index name, lower bound, family and upper-bound offset. OK checks the rows and
 // keeps the dialog open on the first row with a problem.
 #pragma once

@@ -46,7 +46,7 @@ constexpr TKindDesign kKinds[7] = {
     {"State variable definition", "StateVarDef.html"},     {"Auxiliary variable definition", "AuxVarDef.html"},
     {"Pseudo constant definition", "PseudoConstDef.html"}, {"Constant/Parameter definition", "ConstParDef.html"},
     {"Tabular component definition", "TabularDef.html"},   {"Auxiliary function definition", "AuxFuncDef.html"},
-    {"Special state definition", "SpecialStateDef.html"},
+    {"Special state definition", "SpStateDef.html"},
 };
 
 // The toggle buttons of the available names: caption, hint, kind.

@@ -813,14 +813,14 @@ void TfrmDefineExp::NumericFieldLeft(QLineEdit* field)
     if (!FExperiment || Initializing) return;
     const qsizetype index = FFields.indexOf(field);
     if (index < 0) return;
-    const TNumericField& spec = kNumericFields[index];
-    QString& stored = FExperiment->*spec.Target;
+    const TNumericField& option = kNumericFields[index];
+    QString& stored = FExperiment->*option.Target;
     const QString text = field->text().trimmed();
-    const QString label = QString::fromLatin1(spec.Label);
+    const QString label = QString::fromLatin1(option.Label);
     QString message;
     if (!IsValidFloat(text))
         message = QStringLiteral("Invalid numeric format for field ") + label;
-    else if (spec.Positive && ToFloat(text) <= 0)
+    else if (option.Positive && ToFloat(text) <= 0)
         message = QStringLiteral("Value for field ") + label + QStringLiteral(" should be larger than zero.");
     if (!message.isEmpty()) {
         field->setText(stored);

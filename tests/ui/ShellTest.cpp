@@ -203,7 +203,7 @@ TEST(Manual, EveryPageTheProgramOpensIsInstalled)
     const QString manual = QStringLiteral(ZELTO_BUILD_DIR "/share/zelto/Manual/");
     for (const char* page :
          {"index.html", "MainWindow.html", "ModelDefinition.html", "BlackBox.html", "StateVarDef.html", "AuxVarDef.html",
-          "PseudoConstDef.html", "ConstParDef.html", "TabularDef.html", "AuxFuncDef.html", "SpecialStateDef.html",
+          "PseudoConstDef.html", "ConstParDef.html", "TabularDef.html", "AuxFuncDef.html", "SpStateDef.html",
           "ArrayDimensions.html", "ModelGeneral.html", "Comment.html", "TransferComponent.html", "Preferences.html",
           "StartZelto.html", "ExamplesCopier.html", "CheckWindow.html", "CompileDialog.html", "FormulaLanguage.html",
           "ModelBundle.html", "ViewTable.html", "ChangeRelTab.html", "GraphLayout.html", "PrintDialog.html"})
