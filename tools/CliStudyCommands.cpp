@@ -14,13 +14,13 @@
 #include "ui/ChartBuilder.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
+#include "util/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QSaveFile>
 #include <QTextStream>
 #include <qcustomplot.h>
 
@@ -31,6 +31,19 @@
 #include <map>
 
 namespace {
+
+// Writes filename whole through the program's one file writer, with write filling it; the error
+// text, empty on success. A full disk leaves the previous file as it was.
+template <class TWrite>
+QString WriteFileWhole(const QString& filename, TWrite write) {
+  TWholeFile file(filename);
+  if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("Could not write %1: %2").arg(filename, file.ErrorText());
+  const bool written = write(file);
+  const QString error = written ? file.Commit() : file.ErrorText();
+  if (written && error.isEmpty()) return QString();
+  return QStringLiteral("Could not write %1: %2").arg(filename, error);
+}
+
 
 const QString kSweep = QStringLiteral("sweep");
 
@@ -51,7 +64,7 @@ const QString kSweepHelp = QStringLiteral(
     "  --shard K/N              run only slice K of N of the runs, for zelto-cli gather\n"
     "  --shard-out FILE         where the slice's results go (needed with --shard)\n");
 
-QList<TOptionSpec> SweepOptions() {
+QList<TOptionRule> SweepOptions() {
   return {{QStringLiteral("--vary"), true, true, false},
           {QStringLiteral("--log"), true, true, false},
           {QStringLiteral("--csv"), true, false, true},
@@ -182,9 +195,10 @@ int RunSliceToFile(const QString& command, int first, int end, const TStudyRunOr
     runs.push_back(runOne(i, origin.Shard > 0 ? TStudyProgress([&bar, first, i](int percent) { bar.Show(i - first, percent); })
                                               : TStudyProgress()));
   bar.End();
-  QSaveFile file(filename);
-  if (!file.open(QIODevice::WriteOnly) || !WriteStudyRuns(file, first, runs, origin) || !file.commit()) {
-    PrintError(command, QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString()));
+  const QString error =
+      WriteFileWhole(filename, [&](QIODevice& file) { return WriteStudyRuns(file, first, runs, origin); });
+  if (!error.isEmpty()) {
+    PrintError(command, error);
     return kExitFailure;
   }
   return 0;
@@ -326,11 +340,7 @@ QString WriteSweepPlot(const std::vector<TSweepAxis>& axes, const std::vector<TS
 }
 
 QString WriteCsvFile(const QString& filename, const std::vector<TSweepAxis>& axes, const std::vector<TSweepRun>& runs) {
-  QSaveFile file(filename);
-  if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("Could not write %1: %2").arg(filename, file.errorString());
-  if (!WriteSweepCsv(file, axes, runs) || !file.commit())
-    return QStringLiteral("Could not write %1: %2").arg(filename, file.errorString());
-  return QString();
+  return WriteFileWhole(filename, [&](QIODevice& file) { return WriteSweepCsv(file, axes, runs); });
 }
 
 // The bundle open with its library up to date, or null after printing why not.
@@ -371,7 +381,7 @@ const QString kMonteCarloHelp = QStringLiteral(
     "  --shard K/N              run only slice K of N of the runs, for zelto-cli gather\n"
     "  --shard-out FILE         where the slice's results go (needed with --shard)\n");
 
-QList<TOptionSpec> MonteCarloOptions() {
+QList<TOptionRule> MonteCarloOptions() {
   return {{QStringLiteral("--runs"), true, false, false},   {QStringLiteral("--seed"), true, false, false},
           {QStringLiteral("--sample"), true, true, false},  {QStringLiteral("--lhs"), false, false, false},
           {QStringLiteral("--csv"), true, false, true},     {QStringLiteral("--plot"), true, false, true},
@@ -443,6 +453,22 @@ QString WriteBandPlot(const std::vector<TSummaryRow>& rows, const QStringList& o
   return SaveChart(plot, filename, 900, 600);
 }
 
+// A study's end: the error of writing its results, else the runs that failed, else the written
+// file's status line (when a file was written).
+int StudyExitStatus(const QString& command, const QString& error, int failed, size_t runs, const QString& status,
+                    bool wroteFile) {
+  if (!error.isEmpty()) {
+    PrintError(command, error);
+    return kExitFailure;
+  }
+  if (failed > 0) {
+    PrintError(command, QStringLiteral("%1 of %2 runs failed").arg(failed).arg(runs));
+    return kExitFailure;
+  }
+  if (wroteFile) PrintStatus(status);
+  return 0;
+}
+
 // The sweep's table and chart from its runs, and the exit status: what a sweep and the gathering of
 // its slices end with.
 int WriteSweepResults(const QString& command, const TCommandLine& line, const std::vector<TSweepAxis>& axes,
@@ -463,17 +489,9 @@ int WriteSweepResults(const QString& command, const TCommandLine& line, const st
   }
   if (error.isEmpty() && line.Has(QStringLiteral("--plot")))
     error = WriteSweepPlot(axes, runs, outputs, line.Value(QStringLiteral("--plot")));
-  if (!error.isEmpty()) {
-    PrintError(command, error);
-    return kExitFailure;
-  }
-  if (failed > 0) {
-    PrintError(command, QStringLiteral("%1 of %2 runs failed").arg(failed).arg(runs.size()));
-    return kExitFailure;
-  }
-  if (line.Has(QStringLiteral("--csv")))
-    PrintStatus(QStringLiteral("Wrote %1 runs to %2").arg(runs.size()).arg(line.Value(QStringLiteral("--csv"))));
-  return 0;
+  return StudyExitStatus(command, error, failed, runs.size(),
+                         QStringLiteral("Wrote %1 runs to %2").arg(runs.size()).arg(line.Value(QStringLiteral("--csv"))),
+                         line.Has(QStringLiteral("--csv")));
 }
 
 // The Monte Carlo summary and chart from its runs, and the exit status.
@@ -487,9 +505,8 @@ int WriteMonteCarloResults(const QString& command, const TCommandLine& line, con
   QString error;
   const std::vector<TSummaryRow> summary = SummariseRuns(runs);
   if (line.Has(QStringLiteral("--csv"))) {
-    QSaveFile file(line.Value(QStringLiteral("--csv")));
-    if (!file.open(QIODevice::WriteOnly) || !WriteSummaryCsv(file, summary) || !file.commit())
-      error = QStringLiteral("Could not write %1: %2").arg(line.Value(QStringLiteral("--csv")), file.errorString());
+    error = WriteFileWhole(line.Value(QStringLiteral("--csv")),
+                           [&](QIODevice& file) { return WriteSummaryCsv(file, summary); });
   } else {
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly) || !WriteSummaryCsv(out, summary))
@@ -499,17 +516,9 @@ int WriteMonteCarloResults(const QString& command, const TCommandLine& line, con
   if (error.isEmpty() && line.Has(QStringLiteral("--plot")) && stored != runs.end())
     error = WriteBandPlot(summary, stored->Result.Shown, stored->Result.Names.first(), stored->Result.Units.value(0),
                           line.Value(QStringLiteral("--plot")));
-  if (!error.isEmpty()) {
-    PrintError(command, error);
-    return kExitFailure;
-  }
-  if (failed > 0) {
-    PrintError(command, QStringLiteral("%1 of %2 runs failed").arg(failed).arg(runs.size()));
-    return kExitFailure;
-  }
-  if (line.Has(QStringLiteral("--csv")))
-    PrintStatus(QStringLiteral("Wrote the summary of %1 runs to %2").arg(runs.size()).arg(line.Value(QStringLiteral("--csv"))));
-  return 0;
+  return StudyExitStatus(command, error, failed, runs.size(),
+                         QStringLiteral("Wrote the summary of %1 runs to %2").arg(runs.size()).arg(line.Value(QStringLiteral("--csv"))),
+                         line.Has(QStringLiteral("--csv")));
 }
 
 TSimulationPrefs StudyPrefs() {
@@ -528,7 +537,7 @@ const QString kGatherHelp = QStringLiteral(
     "--sample and --lhs) must be those of the shards; --csv, --plot and --outputs are as for the study.\n"
     "Refused: a missing or repeated slice, and a slice of another study or another version of the model.\n");
 
-QList<TOptionSpec> GatherOptions() {
+QList<TOptionRule> GatherOptions() {
   return {{QStringLiteral("--study"), true, false, false},  {QStringLiteral("--vary"), true, true, false},
           {QStringLiteral("--log"), true, true, false},     {QStringLiteral("--outputs"), true, false, false},
           {QStringLiteral("--runs"), true, false, false},   {QStringLiteral("--seed"), true, false, false},
@@ -550,7 +559,7 @@ const QString kSensitivityHelp = QStringLiteral(
     "  --csv OUT.csv            S in long format: time, output, parameter, sensitivity\n"
     "  --plot OUT.png|.svg|.pdf S over time, one line per output and value\n");
 
-QList<TOptionSpec> SensitivityOptions() {
+QList<TOptionRule> SensitivityOptions() {
   return {{QStringLiteral("--params"), true, false, false},
           {QStringLiteral("--outputs"), true, false, false},
           {QStringLiteral("--csv"), true, false, true},
@@ -740,9 +749,8 @@ int SensitivityCommand(const QStringList& words) {
     return error.startsWith(QLatin1String("--")) ? kExitUsage : kExitFailure;
   }
   if (line.Has(QStringLiteral("--csv"))) {
-    QSaveFile file(line.Value(QStringLiteral("--csv")));
-    if (!file.open(QIODevice::WriteOnly) || !WriteSensitivityCsv(file, rows) || !file.commit())
-      error = QStringLiteral("Could not write %1: %2").arg(line.Value(QStringLiteral("--csv")), file.errorString());
+    error = WriteFileWhole(line.Value(QStringLiteral("--csv")),
+                           [&](QIODevice& file) { return WriteSensitivityCsv(file, rows); });
   }
   if (error.isEmpty() && line.Has(QStringLiteral("--plot"))) error = WriteSensitivityPlot(rows, line.Value(QStringLiteral("--plot")));
   if (!error.isEmpty()) {

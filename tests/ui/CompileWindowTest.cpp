@@ -28,16 +28,23 @@
 
 namespace {
 
-TEST(CompileWindow, CompilesTheSavedExampleAndReportsReady)
+// The example opened and saved again, as the compile window expects a saved model.
+void OpenAndSave(TKernel& kernel, const TExampleBundle& example)
 {
-    TExampleBundle example;
-    TModalWatcher boxes;
-    TKernel kernel;
     QString error;
     kernel.LoadZMD(example.Bundle(), error);
     ASSERT_EQ(error, QString());
     kernel.SaveZMD(error);
     ASSERT_EQ(error, QString());
+}
+
+TEST(CompileWindow, CompilesTheSavedExampleAndReportsReady)
+{
+    TExampleBundle example;
+    TModalWatcher boxes;
+    TKernel kernel;
+    OpenAndSave(kernel, example);
+    if (::testing::Test::HasFatalFailure()) return;
 
     TfrmCompile window(*kernel.Model());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Compile model"));
@@ -91,11 +98,8 @@ TEST(CompileWindow, CancelCloseOrQuitDuringACompileStopsTheCompiler)
 {
     TExampleBundle example;
     TKernel kernel;
-    QString error;
-    kernel.LoadZMD(example.Bundle(), error);
-    ASSERT_EQ(error, QString());
-    kernel.SaveZMD(error);
-    ASSERT_EQ(error, QString());
+    OpenAndSave(kernel, example);
+    if (::testing::Test::HasFatalFailure()) return;
     TSlowCompiler slow;
     const QString groupFile = AddBackslash(RootContainer().UserDir()) + QStringLiteral("group");
 
@@ -175,11 +179,8 @@ TEST(CompileWindow, ACompileErrorIsListedWithItsComponent)
 {
     TExampleBundle example;
     TKernel kernel;
-    QString error;
-    kernel.LoadZMD(example.Bundle(), error);
-    ASSERT_EQ(error, QString());
-    kernel.SaveZMD(error);
-    ASSERT_EQ(error, QString());
+    OpenAndSave(kernel, example);
+    if (::testing::Test::HasFatalFailure()) return;
     TBrokenGrowthTemplate broken;
 
     TModalWatcher boxes;

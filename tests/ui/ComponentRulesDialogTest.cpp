@@ -88,12 +88,6 @@ struct TComponentCase {
 // A valid state variable apart from what a case changes.
 const QList<TFill> kState{Set("edtIdentity", "s"), Set("edtInitDefault", "1"), Formula("a*s")};
 const QList<TFill> kStateNoName{Set("edtInitDefault", "1"), Formula("a*s")};
-QList<TFill> operator+(QList<TFill> first, const QList<TFill>& second)
-{
-    first.append(second);
-    return first;
-}
-
 const TComponentCase kComponentCases[] = {
     {"blank identity", tpStateVar, kStateNoName, "Identity blank", true, "edtIdentity"},
     {"name starting with a digit", tpStateVar, kStateNoName + QList<TFill>{Set("edtIdentity", "2x")},
