@@ -5,7 +5,7 @@ set -eu
 packages=(
   g++ cmake ninja-build pkg-config git
   qt6-base-dev qt6-svg-dev libqcustomplot-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsodium-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsodium-dev libnlopt-dev libsundials-dev
   xvfb xauth libxkbcommon-x11-0 libxcb-cursor0 fonts-dejavu-core
 )
 missing=()
