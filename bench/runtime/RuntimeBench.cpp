@@ -280,9 +280,14 @@ void PrintAdaptiveSummary(const SummaryReporter& summary, const char* model) {
     return it == summary.results.end() ? SummaryReporter::Result{NAN, 0} : it->second;
   };
   const auto qs = find("Library<kRKqs>"), qc = find("Library<kRKqc>"), odeint = find("Odeint");
+  // The methods take slightly different numbers of steps for the same bounds: the ratios compare
+  // the time per step, and RKqc also the time per evaluation of the model: its step takes two half
+  // steps and a full one (12 evaluations) and one more after the extrapolation, Cash-Karp's 6.
+  const auto perStep = [](const SummaryReporter::Result& r) { return r.ns / r.steps; };
   std::printf("%-7s adaptive   run us (steps): RKqs %8.1f (%5.0f)  RKqc %8.1f (%5.0f)  odeint cash_karp54 %8.1f (%5.0f)"
-              "   RKqs/odeint %.2f\n",
-              model, qs.ns / 1e3, qs.steps, qc.ns / 1e3, qc.steps, odeint.ns / 1e3, odeint.steps, qs.ns / odeint.ns);
+              "   per step RKqs/odeint %.2f  RKqc/odeint %.2f, per evaluation %.2f\n",
+              model, qs.ns / 1e3, qs.steps, qc.ns / 1e3, qc.steps, odeint.ns / 1e3, odeint.steps,
+              perStep(qs) / perStep(odeint), perStep(qc) / perStep(odeint), perStep(qc) / 13 / (perStep(odeint) / 6));
 }
 
 // Agreement of the results, computed once outside the timings.

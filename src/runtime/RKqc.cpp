@@ -2,8 +2,24 @@
 #include "RKqc.h"
 
 #include "DLLconst.h"
+#include "RunTimeModel.h"
 
 namespace quenta {
+
+namespace {
+// k2[i] := ((2 k2[i] + k1[i]) + 2 k3[i] + k4[i]) / 6: the combined slope replaces k2; k1 may be needed
+// again by a later trial.
+[[gnu::noinline]] void CombineIntoSecond(double* __restrict k2, const double* __restrict k1, const double* __restrict k3,
+                       const double* __restrict k4, int32_t n)
+{
+  ForEachState(n, [&](int32_t i) { k2[i] = ((2 * k2[i] + k1[i]) + 2 * k3[i] + k4[i]) / 6; });
+}
+
+[[gnu::noinline]] void Difference(double* __restrict target, const double* __restrict a, const double* __restrict b, int32_t n)
+{
+  ForEachState(n, [&](int32_t i) { target[i] = a[i] - b[i]; });
+}
+}  // namespace
 
 TRKQC::TRKQC(int32_t iniKind, double iniStep, double minStep, double maxStep, double maxErrRel, double maxErrAbs)
     : TRK4Var(iniKind, iniStep, minStep, maxStep, maxErrRel, maxErrAbs, 1.0 / 15),
@@ -31,8 +47,7 @@ void TRKQC::SubStep(const double* y0, const double* k1, double* spIn, double h, 
            phaseIntermediate);
   Evaluate(y0, k3.data(), spIn, h, subSt.data(), subAux.data(), subTab.data(), subSp.data(), k4.data(),
            phaseIntermediate);
-  // The combined slope replaces k2 element by element; k1 may be needed again by a later trial.
-  for (int32_t i = 1; i <= NumSt; ++i) k2[i] = ((2 * k2[i] + k1[i]) + 2 * k3[i] + k4[i]) / 6;
+  CombineIntoSecond(k2.data(), k1, k3.data(), k4.data(), NumSt);
   Evaluate(y0, k2.data(), spIn, h, targetSt, targetAux, targetTab, targetSp, targetRate, phaseIntermediate);
 }
 
@@ -46,7 +61,7 @@ void TRKQC::TrialStep(double h)
   // One full step from the saved values into the mid-point vectors.
   SubStep(savedState.data(), savedRates.data(), savedSp.data(), h, midSt.data(), midAux.data(), midTab.data(),
           midSp.data(), midRate.data());
-  for (int32_t i = 1; i <= NumSt; ++i) errorEstimate[i] = stVar[i] - midSt[i];
+  Difference(errorEstimate.data(), stVar.data(), midSt.data(), NumSt);
 }
 
 }  // namespace quenta

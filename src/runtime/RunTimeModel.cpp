@@ -17,6 +17,27 @@ namespace {
 TDoubleArray SpecialStateSnapshot;
 }  // namespace
 
+namespace {
+// Out of line, so that the vectors keep their __restrict and the loops are vectorized.
+[[gnu::noinline]] void AddScaledApart(double* __restrict y, double h, const double* __restrict k, int32_t n)
+{
+  AddScaled(y, h, k, n);
+}
+[[gnu::noinline]] void SetScaledApart(double* __restrict target, const double* __restrict y, double h,
+                                      const double* __restrict k, int32_t n)
+{
+  SetScaled(target, y, h, k, n);
+}
+}  // namespace
+
+void SetTrialStateApart(double* targetSt, const double* y0, double h, const double* k, int32_t n)
+{
+  if (targetSt == y0)
+    AddScaledApart(targetSt, h, k, n);
+  else
+    SetScaledApart(targetSt, y0, h, k, n);
+}
+
 void ClearFloatFaults() { std::feclearexcept(FE_ALL_EXCEPT); }
 
 void RaiseFloatFault(int flags)

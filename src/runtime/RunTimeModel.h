@@ -154,35 +154,47 @@ inline void CalculateDerivs(const double* parCon, const double* stVar, const dou
 
 // --- Trial points of the integration steps ---
 
-// y[i] += h * k[i] and target[i] := y[i] + h * k[i] for i = 1..n; the vectors do not overlap.
-// Written four elements at a time, which the compiler turns into vector instructions even where it
-// does not vectorize loops of unknown length (-O2).
-inline void AddScaled(double* __restrict y, double h, const double* __restrict k, int32_t n)
+// f(i) for i = 1..n, four elements at a time, which the compiler turns into vector instructions even
+// where it does not vectorize loops of unknown length (-O2). The caller's vectors must be declared
+// not to overlap (__restrict parameters) for that.
+template <class TElementStep>
+[[gnu::always_inline]] inline void ForEachState(int32_t n, TElementStep f)
 {
   int32_t i = 1;
   for (; i + 3 <= n; i += 4) {
-    y[i] += h * k[i];
-    y[i + 1] += h * k[i + 1];
-    y[i + 2] += h * k[i + 2];
-    y[i + 3] += h * k[i + 3];
+    f(i);
+    f(i + 1);
+    f(i + 2);
+    f(i + 3);
   }
   #pragma GCC unroll 3
-  for (; i <= n; ++i) y[i] += h * k[i];
+  for (; i <= n; ++i) f(i);
+}
+
+// y[i] += h * k[i] and target[i] := y[i] + h * k[i] for i = 1..n; the vectors do not overlap.
+inline void AddScaled(double* __restrict y, double h, const double* __restrict k, int32_t n)
+{
+  ForEachState(n, [&](int32_t i) { y[i] += h * k[i]; });
 }
 
 inline void SetScaled(double* __restrict target, const double* __restrict y, double h, const double* __restrict k,
                       int32_t n)
 {
-  int32_t i = 1;
-  for (; i + 3 <= n; i += 4) {
-    target[i] = y[i] + h * k[i];
-    target[i + 1] = y[i + 1] + h * k[i + 1];
-    target[i + 2] = y[i + 2] + h * k[i + 2];
-    target[i + 3] = y[i + 3] + h * k[i + 3];
-  }
-  #pragma GCC unroll 3
-  for (; i <= n; ++i) target[i] = y[i] + h * k[i];
+  ForEachState(n, [&](int32_t i) { target[i] = y[i] + h * k[i]; });
 }
+
+// target := y0 + h * k for i = 1..n; the target may be y0 itself.
+[[gnu::always_inline]] inline void SetTrialState(double* targetSt, const double* y0, double h, const double* k,
+                                                 int32_t n)
+{
+  if (targetSt == y0)
+    AddScaled(targetSt, h, k, n);
+  else
+    SetScaled(targetSt, y0, h, k, n);
+}
+// The same, kept out of line for the drivers: inlined into them, the vectors lose __restrict and the
+// loops are not vectorized.
+void SetTrialStateApart(double* targetSt, const double* y0, double h, const double* k, int32_t n);
 
 // What a trial point needs besides its vectors.
 struct TEvaluationContext {
@@ -194,6 +206,10 @@ struct TEvaluationContext {
 
 // The sections reached through CalculateAuxVars and CalculateDerivs, across translation units.
 struct TLinkedSections {
+  static void TrialState(double* targetSt, const double* y0, double h, const double* k, int32_t n)
+  {
+    SetTrialStateApart(targetSt, y0, h, k, n);
+  }
   static void AuxVars(const double* parCon, const double* stVar, const double* spIn, double* auxVar, double* tabVar,
                       double* spVar, int32_t phase)
   {
@@ -217,73 +233,13 @@ template <class TSections>
                                                  int32_t phase)
 {
   targetSt[0] = y0[0] + h;
-  if (targetSt == y0)
-    AddScaled(targetSt, h, k, c.numSt);
-  else
-    SetScaled(targetSt, y0, h, k, c.numSt);
+  TSections::TrialState(targetSt, y0, h, k, c.numSt);
   spIn[0] = h;
   // Work vectors carry the time slots too: endtime and deltatime read them.
   targetAux[0] = c.endTime;
   targetSp[0] = h;
   if (c.hasAuxSection) TSections::AuxVars(c.parCon, targetSt, spIn, targetAux, targetTab, targetSp, phase);
   TSections::Derivs(c.parCon, targetSt, targetAux, targetTab, targetSp, targetRate);
-}
-
-// The vectors of one classical Runge-Kutta step: the run's own (st, rate = k1, aux, tab, sp) and
-// the stage vectors.
-struct TRk4Vectors {
-  double *st, *rate, *aux, *tab, *sp;
-  double *stageSt, *stageAux, *stageTab, *stageSp, *k2, *k3, *k4;
-};
-
-// k1[i] := ((2 k2[i] + k1[i]) + 2 k3[i] + k4[i]) / 6 for i = 1..n, four elements at a time.
-inline void CombineSlopes(double* __restrict k1, const double* __restrict k2, const double* __restrict k3,
-                          const double* __restrict k4, int32_t n)
-{
-  auto combine = [&](int32_t i) { k1[i] = ((2 * k2[i] + k1[i]) + 2 * k3[i] + k4[i]) / 6; };
-  int32_t i = 1;
-  for (; i + 3 <= n; i += 4) {
-    combine(i);
-    combine(i + 1);
-    combine(i + 2);
-    combine(i + 3);
-  }
-  #pragma GCC unroll 3
-  for (; i <= n; ++i) combine(i);
-}
-
-// One classical Runge-Kutta step of size h: three look-ahead stages into the stage vectors, then
-// the evaluation of the new state in the run's own vectors. The vectors are distinct objects, and
-// saying so (__restrict) lets the compiler keep values in registers from one stage to the next
-// instead of reading back what it has just stored.
-template <class TSections>
-[[gnu::always_inline]] inline void Rk4Stages(const TEvaluationContext& c, double h, const double* __restrict parCon,
-                                             double* __restrict st, double* __restrict rate, double* __restrict aux,
-                                             double* __restrict tab, double* __restrict sp,
-                                             double* __restrict stageSt, double* __restrict stageAux,
-                                             double* __restrict stageTab, double* __restrict stageSp,
-                                             double* __restrict k2, double* __restrict k3, double* __restrict k4)
-{
-  const TEvaluationContext known{parCon, c.numSt, c.hasAuxSection, c.endTime};
-  EvaluateTrial<TSections>(known, st, rate, sp, h / 2, stageSt, stageAux, stageTab, stageSp, k2, phaseIntermediate);
-  EvaluateTrial<TSections>(known, st, k2, sp, h / 2, stageSt, stageAux, stageTab, stageSp, k3, phaseIntermediate);
-  EvaluateTrial<TSections>(known, st, k3, sp, h, stageSt, stageAux, stageTab, stageSp, k4, phaseIntermediate);
-  CombineSlopes(rate, k2, k3, k4, c.numSt);
-  EvaluateTrial<TSections>(known, st, rate, sp, h, st, aux, tab, sp, rate, phaseNormal);
-}
-
-// Rk4Stages compiled in the model source (QUENTA_MODEL_ENTRY_POINTS), where the sections can be
-// inlined into the step and the number of states is a constant.
-// Its parameters are restrict-qualified itself: the compiler honours that on a function's own
-// parameters even where it loses it through inlining.
-void GenRk4Step(const TEvaluationContext& c, double h, const double* __restrict parCon, double* __restrict st,
-                double* __restrict rate, double* __restrict aux, double* __restrict tab, double* __restrict sp,
-                double* __restrict stageSt, double* __restrict stageAux, double* __restrict stageTab,
-                double* __restrict stageSp, double* __restrict k2, double* __restrict k3, double* __restrict k4);
-inline void GenRk4Step(const TEvaluationContext& c, const TRk4Vectors& v, double h)
-{
-  GenRk4Step(c, h, c.parCon, v.st, v.rate, v.aux, v.tab, v.sp, v.stageSt, v.stageAux, v.stageTab, v.stageSp, v.k2,
-             v.k3, v.k4);
 }
 
 void GetErrorPosition(int32_t& component, int32_t& group);
@@ -306,9 +262,11 @@ double OutputValue(const double* stVar, const double* auxVar, const double* tabV
 
 }  // namespace quenta
 
+#include "StepStages.h"
+
 // Ends the model source: the non-template entry points of the generated sections, each in a fast
 // form (CurrentComp is the plain variable) and a locating form (CurrentComp checks the flags at
-// every component), and the fixed-step Runge-Kutta step with the sections inlined into it.
+// every component), and the Runge-Kutta steps with the sections inlined into them.
 #define QUENTA_MODEL_ENTRY_POINTS                                                                       \
   void GenCheckTabulars() { ModelCheckTabulars(CurrentComp); }                                          \
   void GenInitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar)         \
@@ -359,6 +317,11 @@ double OutputValue(const double* stVar, const double* auxVar, const double* tabV
   }                                                                                                     \
   namespace {                                                                                           \
   struct TModelSections {                                                                               \
+    [[gnu::always_inline]] static void TrialState(double* targetSt, const double* y0, double h,          \
+                                                  const double* k, int32_t n)                          \
+    {                                                                                                   \
+      SetTrialState(targetSt, y0, h, k, n);                                                             \
+    }                                                                                                   \
     [[gnu::always_inline]] static void AuxVars(const double* parCon, const double* stVar,               \
                                                const double* spIn, double* auxVar, double* tabVar,      \
                                                double* spVar, int32_t phase)                            \
@@ -387,4 +350,19 @@ double OutputValue(const double* stVar, const double* auxVar, const double* tabV
                                    c.endTime};                                                          \
     Rk4Stages<TModelSections>(known, h, parCon, st, rate, aux, tab, sp, stageSt, stageAux, stageTab,     \
                               stageSp, k2, k3, k4);                                                     \
+  }                                                                                                     \
+  void GenCashKarpStep(const TEvaluationContext& c, double h, const double* __restrict parCon,          \
+                       const double* __restrict y0,                                                     \
+                       const double* __restrict k1, double* __restrict spIn, double* __restrict slope,  \
+                       double* __restrict stageSt, double* __restrict stageAux,                         \
+                       double* __restrict stageTab, double* __restrict stageSp, double* __restrict k2,  \
+                       double* __restrict k3, double* __restrict k4, double* __restrict k5,             \
+                       double* __restrict k6, double* __restrict errorEstimate, double* __restrict st,  \
+                       double* __restrict aux, double* __restrict tab, double* __restrict sp,           \
+                       double* __restrict rate)                                                         \
+  {                                                                                                     \
+    const TEvaluationContext known{parCon, SizeSt(), SizeAv() + SizeTa() + SizeSp() + SizeSpEx() > 0,   \
+                                   c.endTime};                                                          \
+    CashKarpStages<TModelSections>(known, h, parCon, y0, k1, spIn, slope, stageSt, stageAux, stageTab, stageSp,  \
+                                   k2, k3, k4, k5, k6, errorEstimate, st, aux, tab, sp, rate);          \
   }
