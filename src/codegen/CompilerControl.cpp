@@ -13,6 +13,7 @@
 #include "util/Utilities.h"
 #include "util/WholeFile.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -311,16 +312,58 @@ QString TCompilerController::CompileCommands(const QString& command, const QStri
   FRuntimeArchiveIsIntermediate = FRuntimeArchive.startsWith(FModelDirectory);
   QString projectLine = project;
   projectLine.replace(kRuntimePlaceholder, ShellQuote(FRuntimeArchive));
+  const QString header = FRuntimeArchiveIsIntermediate ? QString() : PrecompiledHeader();
+  const QString headerBuild = header.isEmpty() || QFileInfo::exists(header + QStringLiteral(".gch"))
+                                  ? QString()
+                                  : PrecompiledHeaderCommand(compiler, modelFlags, header);
+  if (!header.isEmpty()) modelFlags << QStringLiteral("-include ") + ShellQuote(header);
   const QString model = QStringLiteral("%1 %2").arg(compiler, (modelFlags << projectLine).join(QLatin1Char(' ')));
-  if (QFileInfo::exists(FRuntimeArchive)) return QStringLiteral("%1 > %2 2>&1").arg(model, log);
+  const QString startLog = QStringLiteral(": > %1\n").arg(log);
+  if (QFileInfo::exists(FRuntimeArchive))
+    return QStringLiteral("%1%2%3 >> %4 2>&1").arg(startLog, headerBuild, model, log);
   // The archive is built under a name of this script's own and then renamed, so that compiles
   // running side by side never see half an archive.
   const QString object = ShellQuote(QFileInfo(runtime).completeBaseName() + QStringLiteral(".o"));
   const QString partial = ShellQuote(FRuntimeArchive + QLatin1Char('.')) + QStringLiteral("$$");
-  const QString build = QStringLiteral("%1 %2 -c %3 -o %4 > %5 2>&1 && %6 rcs %7 %4 && mv -f %7 %8; rm -f %4 %7")
+  const QString build = QStringLiteral("%1 %2 -c %3 -o %4 >> %5 2>&1 && %6 rcs %7 %4 && mv -f %7 %8; rm -f %4 %7")
                             .arg(compiler, Definition(QStringLiteral("FLAGS")), ShellQuote(runtime), object, log,
                                  ShellQuote(FCompilerExe + archiver), partial, ShellQuote(FRuntimeArchive));
-  return QStringLiteral("%1\n%2 >> %3 2>&1").arg(build, model, log);
+  return QStringLiteral("%1%2\n%3%4 >> %5 2>&1").arg(startLog, build, headerBuild, model, log);
+}
+
+// The header every model source starts with (HEADER), precompiled with the model's flags (normal
+// or quick) next to the run-time archive: reading the header takes most of a small model's
+// compile. The header and the ones it includes are copied there, so that the compiler reads them
+// as text where the precompiled form does not fit. Empty when the template names no header or
+// the copies cannot be made: the model then compiles from the text in its own folder.
+QString TCompilerController::PrecompiledHeader() const {
+  const QString name = Definition(QStringLiteral("HEADER"));
+  if (name.isEmpty()) return QString();
+  const QString folder = QFileInfo(FRuntimeArchive).path() +
+                         (FSettings.Quick ? QStringLiteral("/quick/") : QStringLiteral("/normal/"));
+  if (!QDir().mkpath(folder)) return QString();
+  for (const QString& entry : FGenIniFile->Keys(QStringLiteral("COPY"))) {
+    const QString file = FGenIniFile->ReadString(QStringLiteral("COPY"), entry);
+    if (!file.endsWith(QStringLiteral(".h"), Qt::CaseInsensitive) || QFileInfo::exists(folder + file)) continue;
+    // Under a name of this process's own, then renamed: compiles side by side never read half a copy.
+    const QString partial = folder + file + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
+    if (!QFile::copy(FTemplateDirectory + file, partial) || !QFile::rename(partial, folder + file)) {
+      QFile::remove(partial);
+      if (!QFileInfo::exists(folder + file)) return QString();
+    }
+  }
+  return QFileInfo::exists(folder + name) ? folder + name : QString();
+}
+
+// The line that precompiles the header, under a name of the script's own that is then renamed.
+// A failure leaves no precompiled header and the model compiles from the text.
+QString TCompilerController::PrecompiledHeaderCommand(const QString& compiler, const QStringList& modelFlags,
+                                                      const QString& header) const {
+  const QString target = ShellQuote(header + QStringLiteral(".gch"));
+  const QString partial = ShellQuote(header + QStringLiteral(".gch.")) + QStringLiteral("$$");
+  return QStringLiteral("%1 %2 -x c++-header %3 -o %4 >> %5 2>&1 && mv -f %4 %6; rm -f %4\n")
+      .arg(compiler, modelFlags.join(QLatin1Char(' ')), ShellQuote(header), partial, ShellQuote(FLogFilename),
+           target);
 }
 
 // The run-time part depends only on the template's files, the compiler, the archiver and the

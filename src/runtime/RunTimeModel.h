@@ -10,7 +10,11 @@
 //
 // The model source (filled in by the code generator from the template) defines the sections as
 // function templates over the type of CurrentComp and ends with QUENTA_MODEL_ENTRY_POINTS.
-#pragma once
+// A macro guard, not #pragma once: the model source is compiled with a precompiled copy of this
+// header included first, and its own include of the header in the model's folder must then be
+// skipped.
+#ifndef QUENTA_RUN_TIME_MODEL_H
+#define QUENTA_RUN_TIME_MODEL_H
 
 #include "ArrayTypes.h"
 #include "DLLconst.h"
@@ -366,3 +370,5 @@ double OutputValue(const double* stVar, const double* auxVar, const double* tabV
     CashKarpStages<TModelSections>(known, h, parCon, y0, k1, spIn, slope, stageSt, stageAux, stageTab, stageSp,  \
                                    k2, k3, k4, k5, k6, errorEstimate, st, aux, tab, sp, rate);          \
   }
+
+#endif  // QUENTA_RUN_TIME_MODEL_H

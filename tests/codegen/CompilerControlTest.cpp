@@ -664,8 +664,9 @@ TEST_F(CompiledModels, WholeNumbersAreRealNumbers) {
   EXPECT_TRUE(reporter.reports.isEmpty()) << reporter.reports.join("; ").toStdString();
 }
 
-// The run-time part is compiled once into an archive in the cache folder; a later compile only
-// compiles the model's source, and the library needs neither the archive nor the cache to run.
+// The run-time part is compiled once into an archive in the cache folder, and the model's header
+// precompiled next to it; a later compile only compiles the model's source, and the library needs
+// neither the archive nor the cache to run.
 TEST_F(CompiledModels, TheRunTimeArchiveIsBuiltOnceAndTheLibraryStandsAlone) {
   // A cache folder of this test's own: the test removes it, and other programs use the user's.
   const QByteArray previousCache = qgetenv("XDG_CACHE_HOME");
@@ -687,6 +688,9 @@ TEST_F(CompiledModels, TheRunTimeArchiveIsBuiltOnceAndTheLibraryStandsAlone) {
   EXPECT_TRUE(archive.startsWith(folders->filePath("cache") + "/Zelto/QuentaRuntime/")) << archive.toStdString();
   ASSERT_TRUE(QFileInfo::exists(archive));
   const QDateTime built = QFileInfo(archive).lastModified();
+  const QString header = QFileInfo(archive).path() + "/normal/RunTimeModel.h.gch";
+  ASSERT_TRUE(QFileInfo::exists(header));
+  const QDateTime headerBuilt = QFileInfo(header).lastModified();
 
   model->MVer = "2";  // an edit: the model compiles again, the run-time part does not
   TCompilerController again(*model, Settings(folder));
@@ -696,7 +700,21 @@ TEST_F(CompiledModels, TheRunTimeArchiveIsBuiltOnceAndTheLibraryStandsAlone) {
   ASSERT_EQ(second.error, QString());
   EXPECT_EQ(again.RuntimeArchiveFile(), archive);
   EXPECT_EQ(QFileInfo(archive).lastModified(), built);
+  EXPECT_EQ(QFileInfo(header).lastModified(), headerBuilt);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"model.so"});
+
+  // A damaged precompiled header is passed over: the model compiles from the header's text.
+  {
+    QFile damaged(header);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not a precompiled header");
+  }
+  model->MVer = "3";
+  TCompilerController third(*model, Settings(folder));
+  CompileResult afterDamage;
+  third.Init(&afterDamage.feedback, afterDamage.initError);
+  third.DoCompile(afterDamage.error);
+  ASSERT_EQ(afterDamage.error, QString());
 
   // As on a machine without the cache.
   ASSERT_TRUE(QDir(QFileInfo(archive).path()).removeRecursively());
