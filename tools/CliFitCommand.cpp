@@ -233,9 +233,9 @@ QString WriteFitPlot(const std::vector<TFitDataSet>& sets, const TFitResult& res
   BuildChart(plot, chart);
   // A data set's points in the colour of its model line.
   for (int i = 0; i + 1 < plot.graphCount(); i += 2) {
-    QPen pen = plot.graph(i + 1)->pen();
-    pen.setColor(plot.graph(i)->pen().color());
-    plot.graph(i + 1)->setPen(pen);
+    const QColor colour = plot.graph(i)->pen().color();
+    plot.graph(i + 1)->setPen(QPen(colour));
+    plot.graph(i + 1)->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, colour, 6));
   }
   return SaveChart(plot, filename, 900, 600);
 }
@@ -277,8 +277,9 @@ int FitCommand(const QStringList& words) {
     error = fit.Run([&progress](int evaluations, double best) { progress.Show(evaluations, best); }, result);
   }
   if (result.FailedRuns > 0)
-    PrintStatus(QStringLiteral("warning: %1 runs during the fit failed; the first: %2")
+    PrintStatus(QStringLiteral("warning: %1 of %2 evaluations failed and counted as a very poor fit; the first: %3")
                     .arg(result.FailedRuns)
+                    .arg(result.Evaluations)
                     .arg(OneLine(result.FirstFailure)));
   if (!error.isEmpty()) {
     PrintError(kFit, OneLine(error));
