@@ -17,15 +17,17 @@ const QString kGatherHelp = QStringLiteral(
     "usage: zelto-cli gather BUNDLE.zmd --study sweep|montecarlo [study options] SLICE_FILES...\n\n"
     "Merges the slices that sweep or montecarlo --shard K/N wrote with --shard-out into the table and\n"
     "chart that one run of the study gives. The study options (--vary and --log, or --runs, --seed,\n"
-    "--sample and --lhs) must be those of the shards; --csv, --plot and --outputs are as for the study.\n"
+    "--sample and --lhs) and the run options (--method, --step, ...) must be those of the shards;\n"
+    "--csv, --plot and --outputs are as for the study.\n"
     "Refused: a missing or repeated slice, and a slice of another study or another version of the model.\n");
 
 QList<TOptionRule> GatherOptions() {
-  return {{QStringLiteral("--study"), true, false, false},  {QStringLiteral("--vary"), true, true, false},
+  return QList<TOptionRule>{{QStringLiteral("--study"), true, false, false},  {QStringLiteral("--vary"), true, true, false},
           {QStringLiteral("--log"), true, true, false},     {QStringLiteral("--outputs"), true, false, false},
           {QStringLiteral("--runs"), true, false, false},   {QStringLiteral("--seed"), true, false, false},
           {QStringLiteral("--sample"), true, true, false},  {QStringLiteral("--lhs"), false, false, false},
-          {QStringLiteral("--csv"), true, false, true},     {QStringLiteral("--plot"), true, false, true}};
+          {QStringLiteral("--csv"), true, false, true},     {QStringLiteral("--plot"), true, false, true}} +
+         RunOptionRules();
 }
 
 }  // namespace
@@ -51,6 +53,7 @@ int GatherCommand(const QStringList& words) {
   uint64_t seed = 0;
   std::vector<TSampledValue> given;
   QString error = sweep ? ReadSweepOptions(line, axes) : ReadMonteCarloOptions(line, runCount, seed, given);
+  if (error.isEmpty()) error = CheckRunOptionValues(line);
   if (error.isEmpty() && line.Positional().size() < 2) error = QStringLiteral("no slice files given");
   if (!error.isEmpty()) {
     PrintError(kGather, error);
@@ -64,13 +67,13 @@ int GatherCommand(const QStringList& words) {
   std::unique_ptr<TMonteCarlo> monteCarlo;
   if (sweep) {
     sweepStudy = std::make_unique<TSweep>(*kernel, QString(), axes, StudyPrefs());
-    origin.Fingerprint = sweepStudy->Fingerprint();
+    origin.Fingerprint = WithRunOptions(sweepStudy->Fingerprint(), line);
     runCount = sweepStudy->RunCount();
   } else {
     QStringList notes;
     monteCarlo = std::make_unique<TMonteCarlo>(*kernel, QString(), SampledValues(*kernel->Model(), given, notes), runCount,
                                                seed, line.Has(QStringLiteral("--lhs")), StudyPrefs());
-    origin.Fingerprint = monteCarlo->Fingerprint();
+    origin.Fingerprint = WithRunOptions(monteCarlo->Fingerprint(), line);
   }
   std::vector<TSweepRun> runs;
   error = GatherShards(line.Positional().mid(1), origin, runCount, runs);

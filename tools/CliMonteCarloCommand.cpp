@@ -181,7 +181,7 @@ int MonteCarloCommand(const QStringList& words) {
   const TRunOne runOne = [&study](int i, const TStudyProgress& progress) { return study.Run(i, progress); };
   if (line.Has(QStringLiteral("--worker-slice"))) return RunWorkerSlice(line, kMonteCarlo, study.RunCount(), runOne);
   if (line.Has(QStringLiteral("--shard")))
-    return RunShard(line, kMonteCarlo, study.RunCount(), {study.Fingerprint(), kernel->ExpContext()->ModelChecksum()},
+    return RunShard(line, kMonteCarlo, study.RunCount(), {WithRunOptions(study.Fingerprint(), line), kernel->ExpContext()->ModelChecksum()},
                     runOne);
   std::vector<TSweepRun> runs;
   error = RunStudy(kMonteCarlo, words, startFolder, line, study.RunCount(), runOne, runs);

@@ -11,6 +11,7 @@
 #include "workspace/RootContainer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -224,6 +225,15 @@ TSimulationPrefs StudyPrefs() {
   prefs.DomainCheck = Preferences().DomainCheck();
   prefs.UnloadDLLSaveMode = Preferences().UnloadDLLSaveMode();
   return prefs;
+}
+
+QString WithRunOptions(const QString& fingerprint, const TCommandLine& line) {
+  QStringList given;
+  for (const TOptionRule& rule : RunOptionRules())
+    if (line.Has(rule.Name)) given << rule.Name + u'=' + line.Value(rule.Name).trimmed();
+  if (given.isEmpty()) return fingerprint;
+  return fingerprint + u';' +
+         QString::fromLatin1(QCryptographicHash::hash(given.join(u'\n').toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 TExperimentSetup StudyExperimentSetup(const TCommandLine& line) {

@@ -100,6 +100,9 @@ TSimulationPrefs StudyPrefs();
 
 // The run options of the command line (--method, --end, ...), laid over every run's experiment.
 TExperimentSetup StudyExperimentSetup(const TCommandLine& line);
+// A study's fingerprint with the run options given, so that slices run with other options are
+// foreign to each other; unchanged without run options.
+QString WithRunOptions(const QString& fingerprint, const TCommandLine& line);
 
 // What gather shares with the sweep and the Monte Carlo study: their options and their results.
 extern const QString kSweep;

@@ -161,7 +161,7 @@ int SweepCommand(const QStringList& words) {
   const TRunOne runOne = [&sweep](int i, const TStudyProgress& progress) { return sweep.Run(i, progress); };
   if (line.Has(QStringLiteral("--worker-slice"))) return RunWorkerSlice(line, kSweep, sweep.RunCount(), runOne);
   if (line.Has(QStringLiteral("--shard")))
-    return RunShard(line, kSweep, sweep.RunCount(), {sweep.Fingerprint(), kernel->ExpContext()->ModelChecksum()}, runOne);
+    return RunShard(line, kSweep, sweep.RunCount(), {WithRunOptions(sweep.Fingerprint(), line), kernel->ExpContext()->ModelChecksum()}, runOne);
   std::vector<TSweepRun> runs;
   error = RunStudy(kSweep, words, startFolder, line, sweep.RunCount(), runOne, runs);
   if (!error.isEmpty()) {

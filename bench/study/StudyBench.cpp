@@ -1,5 +1,5 @@
 // The speed-up of a study spread over the machine's cores: 1,000 runs of the predator-prey example
-// (a sweep of alpha; RK4 at step 0.001 to time 10, an output every 0.1) with zelto-cli sweep
+// (a sweep of alpha; RK4 at step 0.0001 to time 10, an output every 0.1) with zelto-cli sweep
 // --jobs 1 and with --jobs set to the number of cores, each as a user starts it. The model is
 // compiled once before the timings; the summary gives the speed-up.
 #include <QCoreApplication>
@@ -48,7 +48,7 @@ void Sweep(benchmark::State& state, int jobs) {
   const QString csv = Folder->filePath(QStringLiteral("sweep.csv"));
   for (auto _ : state)
     if (!Cli({QStringLiteral("sweep"), Bundle, QStringLiteral("--vary"), QStringLiteral("alpha=0.9:1.3:1000"),
-              QStringLiteral("--method"), QStringLiteral("RK4fixed"), QStringLiteral("--step"), QStringLiteral("0.001"),
+              QStringLiteral("--method"), QStringLiteral("RK4fixed"), QStringLiteral("--step"), QStringLiteral("0.0001"),
               QStringLiteral("--output-control"), QStringLiteral("time"), QStringLiteral("--output-step"),
               QStringLiteral("0.1"), QStringLiteral("--jobs"), QString::number(jobs), QStringLiteral("--csv"), csv}))
       state.SkipWithError("the sweep failed");

@@ -373,11 +373,19 @@ TEST_F(ZeltoCliMonteCarlo, ShardsGatheredGiveTheSingleRunSummaryByteForByte) {
                                        QStringLiteral("10"), QStringLiteral("--lhs"), QStringLiteral("--shard"),
                                        QStringLiteral("2/3"), QStringLiteral("--shard-out"), Out("other.run")});
   ASSERT_EQ(other.ExitCode, 0) << other.Err.toStdString();
-  const TCliResult refused = RunCli(QStringList{QStringLiteral("gather"), Bundle(), QStringLiteral("--study"),
-                                                QStringLiteral("montecarlo")} +
-                                    study + QStringList{parts[0], Out("other.run"), parts[2]});
-  EXPECT_EQ(refused.ExitCode, 2);
-  EXPECT_TRUE(refused.Err.contains(QStringLiteral("other.run is a slice of another study"))) << refused.Err.toStdString();
+  // The same draws run with another method are foreign too.
+  const TCliResult method = MonteCarlo(study + QStringList{QStringLiteral("--method"), QStringLiteral("RK4fixed"),
+                                                           QStringLiteral("--shard"), QStringLiteral("2/3"),
+                                                           QStringLiteral("--shard-out"), Out("method.run")});
+  ASSERT_EQ(method.ExitCode, 0) << method.Err.toStdString();
+  for (const char* name : {"other.run", "method.run"}) {
+    const TCliResult refused = RunCli(QStringList{QStringLiteral("gather"), Bundle(), QStringLiteral("--study"),
+                                                  QStringLiteral("montecarlo")} +
+                                      study + QStringList{parts[0], Out(name), parts[2]});
+    EXPECT_EQ(refused.ExitCode, 2);
+    EXPECT_TRUE(refused.Err.contains(QStringLiteral("%1 is a slice of another study").arg(QLatin1String(name))))
+        << refused.Err.toStdString();
+  }
 }
 
 TEST_F(ZeltoCliMonteCarlo, BadOptionsAreRefusedInOneLineWithoutWritingFiles) {
