@@ -207,8 +207,15 @@ QString TFit::Check() {
     FStart.back() = std::clamp(FStart.back(), parameter.Lower, parameter.Upper);
   }
   size_t points = 0;
+  QStringList measured;
   for (const TFitDataSet& set : FDataSets)
-    for (const TMeasuredSeries& series : set.Series) points += series.Times.size();
+    for (const TMeasuredSeries& series : set.Series) {
+      points += series.Times.size();
+      measured << series.Output.toLower();
+    }
+  for (auto weight = FWeights.cbegin(); weight != FWeights.cend(); ++weight)
+    if (!measured.contains(weight.key()))
+      return QStringLiteral("--weights %1: no data set measures %1").arg(weight.key());
   if (points <= FParameters.size())
     return QStringLiteral("%1 measured points cannot give %2 estimates with standard errors")
         .arg(points)

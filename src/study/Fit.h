@@ -82,7 +82,8 @@ public:
        QHash<QString, double> weights, TSimulationPrefs prefs, TExperimentSetup setup, int maxEvaluations);
 
   // Runs every data set once at the start values: every estimated name settable, finite bounds
-  // around its start, every measured output stored by the run within its times. The error text,
+  // around its start, every weighted output measured, every measured output stored by the run
+  // within its times. The error text,
   // empty when the fit can start.
   [[nodiscard]] QString Check();
 
@@ -92,12 +93,12 @@ public:
   const std::vector<TFitParameter>& Parameters() const { return FParameters; }
   const std::vector<TFitDataSet>& DataSets() const { return FDataSets; }
 
+private:
   // One evaluation: every data set run with values for the estimates. Returns the error text of the
-  // first failing run, empty on success; residuals and (when not null) curves are filled.
+  // first failing run, empty on success; residuals and (when not null) curves and the time's
+  // heading are filled.
   [[nodiscard]] QString Evaluate(const std::vector<double>& values, std::vector<TFitResidual>& residuals,
                                  std::vector<TFitCurve>* curves, TFitResult* headings = nullptr);
-
-private:
   [[nodiscard]] QString PrepareExperiment(const TFitDataSet& set, const std::vector<double>& values);
   // NLopt's objective over values scaled to [0, 1] within the bounds.
   static double Objective(unsigned n, const double* scaled, double* gradient, void* self);

@@ -89,7 +89,8 @@ TEST_F(ZeltoCliFit, RecoversRateAndCapacityFromTwoDataSetsWithinTheirStandardErr
   const TCliResult fit = RunCli({QStringLiteral("fit"), Bundle(), QStringLiteral("--estimate"), QStringLiteral("r,K"),
                                  QStringLiteral("--data"), Out("a.csv"), QStringLiteral("--data"),
                                  Out("b.csv") + QStringLiteral(",N=50"), QStringLiteral("--csv"), Out("est.csv"),
-                                 QStringLiteral("--residuals"), Out("res.csv"), QStringLiteral("--plot"), Out("fit.svg")});
+                                 QStringLiteral("--residuals"), Out("res.csv"), QStringLiteral("--plot"), Out("fit.svg"),
+                                 QStringLiteral("--weights"), QStringLiteral("N=0.2")});  // 1/sd: the same estimates
   ASSERT_EQ(fit.ExitCode, 0) << fit.Err.toStdString();
   EXPECT_TRUE(fit.Out.startsWith(QStringLiteral("Estimates (22 points, "))) << fit.Out.toStdString();
 
@@ -116,7 +117,8 @@ TEST_F(ZeltoCliFit, RecoversRateAndCapacityFromTwoDataSetsWithinTheirStandardErr
     const QStringList& row = residuals[i];
     const double N0 = row[0].endsWith(QLatin1String("b.csv")) ? 50 : 10;
     EXPECT_NEAR(row[4].toDouble(), Logistic(row[2].toDouble(), r, K, N0), 1e-6 * K) << row.join(u',').toStdString();
-    EXPECT_DOUBLE_EQ(row[6].toDouble(), row[3].toDouble() - row[4].toDouble());
+    EXPECT_EQ(row[5], QStringLiteral("0.2"));
+    EXPECT_DOUBLE_EQ(row[6].toDouble(), 0.2 * (row[3].toDouble() - row[4].toDouble()));
   }
   QFile chart(Out("fit.svg"));
   ASSERT_TRUE(chart.open(QIODevice::ReadOnly));
@@ -191,6 +193,7 @@ TEST_F(ZeltoCliFit, BadOptionsAreRefusedInOneLineBeforeAnythingRuns) {
       {{"--estimate", "N", "--data", data}, "--estimate N: the model gives no accepted bounds for it (give --bounds N=LOW:HIGH)"},
       {{"--estimate", "nobody", "--data", data, "--bounds", "nobody=1:2"}, "the model has no component named nobody"},
       {{"--estimate", "r", "--data", data, "--weights", "N=-1"}, "--weights needs OUTPUT=W"},
+      {{"--estimate", "r", "--data", data, "--weights", "growth=2"}, "--weights growth: no data set measures growth"},
       {{"--estimate", "r", "--data", data, "--max-evals", "0"}, "--max-evals must be a whole number"},
       {{"--estimate", "r", "--data", data, "--method", "Leapfrog"}, "--method: unknown method 'Leapfrog'"},
       {{"--estimate", "r", "--data", data, "--plot", Out("x.gif")}, "is not a .png, .svg or .pdf file"},
