@@ -40,7 +40,7 @@ QString Help() {
     "  --experiment FILE        an experiment file (.exp) or experiment document (.json, .xml)\n"
     "  --set NAME=VALUE         an initial value of a state variable or the value of a parameter\n"
     "                           (may be repeated; fixed constants cannot be changed)\n"
-"%1"
+    "%1"
     "  --csv OUT.csv            the stored outputs as CSV (names line, then one row per output time)\n"
     "  --plot OUT.png|.svg|.pdf a chart of the outputs shown during a run\n"
     "  --save-experiment FILE.exp  the experiment with its results, for the desktop program\n"
@@ -51,8 +51,7 @@ QString Help() {
     "                           difference; exit status 1 when an output does not agree to the accuracy\n"
     "                           asked for (the relative error bound, or 1e-6 for fixed steps)\n")
       .arg(RunOptionsHelp());
-};
-
+}
 
 // The terminal side of a run: errors and warnings as lines, the step-size warning once, no
 // questions (the command line has said everything), and a progress bar when standard error is
