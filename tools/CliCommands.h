@@ -15,6 +15,7 @@ int SweepCommand(const QStringList& words);
 int MonteCarloCommand(const QStringList& words);
 int GatherCommand(const QStringList& words);
 int SensitivityCommand(const QStringList& words);
+int FitCommand(const QStringList& words);
 int ExportCommand(const QStringList& words);
 int ImportCommand(const QStringList& words);
 int ExpandCommand(const QStringList& words);

@@ -1,6 +1,7 @@
 // zelto-cli run: an experiment of a bundle run to the end through the same run control as the
 // simulation window, its stored outputs written as CSV and, when asked, drawn as a chart.
 #include "CliCommands.h"
+#include "CliRunOptions.h"
 #include "CliSupport.h"
 
 #include "experiment/Experiment.h"
@@ -28,7 +29,8 @@ namespace {
 
 const QString kCommand = QStringLiteral("run");
 
-const QString kHelp = QStringLiteral(
+QString Help() {
+  return QStringLiteral(
     "usage: zelto-cli run BUNDLE.zmd [options]\n\n"
     "Runs an experiment of the model: a new one from the bundle's experiment context (its values,\n"
     "method and times), or the one given with --experiment; the options below change it. The model\n"
@@ -38,14 +40,7 @@ const QString kHelp = QStringLiteral(
     "  --experiment FILE        an experiment file (.exp) or experiment document (.json, .xml)\n"
     "  --set NAME=VALUE         an initial value of a state variable or the value of a parameter\n"
     "                           (may be repeated; fixed constants cannot be changed)\n"
-    "  --method METHOD          Euler, RK4fixed, RKqs or RKqc\n"
-    "  --start T, --end T       start and end time\n"
-    "  --step H                 the integration step (fixed-step methods) or the initial step\n"
-    "  --min-step H, --max-step H  the step bounds of the variable-step methods\n"
-    "  --rel-error E, --abs-error E  the error bounds of the variable-step methods\n"
-    "  --output-control KIND    steps, time, sync or steps+sync\n"
-    "  --output-step DT         the output interval\n"
-    "  --output-steps N         an output every N integration steps\n"
+    "%1"
     "  --csv OUT.csv            the stored outputs as CSV (names line, then one row per output time)\n"
     "  --plot OUT.png|.svg|.pdf a chart of the outputs shown during a run\n"
     "  --save-experiment FILE.exp  the experiment with its results, for the desktop program\n"
@@ -54,12 +49,9 @@ const QString kHelp = QStringLiteral(
     "  --audit                  runs the experiment once more with half the step (fixed-step methods)\n"
     "                           or a hundredth of the error bounds and reports, per output, the largest\n"
     "                           difference; exit status 1 when an output does not agree to the accuracy\n"
-    "                           asked for (the relative error bound, or 1e-6 for fixed steps)\n");
-
-const QStringList kMethods = {QStringLiteral("Euler"), QStringLiteral("RK4fixed"), QStringLiteral("RKqs"),
-                              QStringLiteral("RKqc")};
-const QStringList kOutputControls = {QStringLiteral("steps"), QStringLiteral("time"), QStringLiteral("sync"),
-                                     QStringLiteral("steps+sync")};
+    "                           asked for (the relative error bound, or 1e-6 for fixed steps)\n")
+      .arg(RunOptionsHelp());
+}
 
 // The terminal side of a run: errors and warnings as lines, the step-size warning once, no
 // questions (the command line has said everything), and a progress bar when standard error is
@@ -111,41 +103,17 @@ private:
 
 // The options of the command and what they need, in the order --help lists them.
 QList<TOptionRule> RunOptions() {
-  auto value = [](const char* name) { return TOptionRule{QString::fromLatin1(name), true, false, false}; };
   auto path = [](const char* name) { return TOptionRule{QString::fromLatin1(name), true, false, true}; };
-  return {path("--experiment"),    {QStringLiteral("--set"), true, true, false},
-          value("--method"),       value("--start"),
-          value("--end"),          value("--step"),
-          value("--min-step"),     value("--max-step"),
-          value("--rel-error"),    value("--abs-error"),
-          value("--output-control"), value("--output-step"),
-          value("--output-steps"), path("--csv"),
-          path("--plot"),          path("--save-experiment"),
-          {QStringLiteral("--quick"), false, false, false}, {QStringLiteral("--audit"), false, false, false}};
+  return QList<TOptionRule>{path("--experiment"), {QStringLiteral("--set"), true, true, false}} + RunOptionRules() +
+         QList<TOptionRule>{path("--csv"), path("--plot"), path("--save-experiment"),
+                            {QStringLiteral("--quick"), false, false, false},
+                            {QStringLiteral("--audit"), false, false, false}};
 }
 
 // Checks the numbers and names on the command line before anything is opened; the error text,
 // empty when all is well.
 QString CheckOptionValues(TCommandLine& line) {
-  double number = 0;
-  for (const char* name : {"--start", "--end"})
-    if (!line.Number(QString::fromLatin1(name), number, false)) return line.Error();
-  for (const char* name : {"--step", "--min-step", "--max-step", "--rel-error", "--abs-error", "--output-step"})
-    if (!line.Number(QString::fromLatin1(name), number, true)) return line.Error();
-  if (line.Has(QStringLiteral("--output-steps"))) {
-    const QString text = line.Value(QStringLiteral("--output-steps"));
-    bool ok = false;
-    if (text.toInt(&ok) < 1 || !ok) return QStringLiteral("--output-steps must be a whole number of at least 1, not %1").arg(text);
-  }
-  if (line.Has(QStringLiteral("--method"))) {
-    const QString method = line.Value(QStringLiteral("--method"));
-    if (!kMethods.contains(method, Qt::CaseInsensitive))
-      return QStringLiteral("--method: unknown method '%1' (Euler, RK4fixed, RKqs or RKqc)").arg(method);
-  }
-  if (line.Has(QStringLiteral("--output-control")) &&
-      !kOutputControls.contains(line.Value(QStringLiteral("--output-control"))))
-    return QStringLiteral("--output-control: unknown kind '%1' (steps, time, sync or steps+sync)")
-        .arg(line.Value(QStringLiteral("--output-control")));
+  if (QString error = CheckRunOptionValues(line); !error.isEmpty()) return error;
   for (const QString& assignment : line.Values(QStringLiteral("--set"))) {
     const qsizetype equals = assignment.indexOf(u'=');
     if (equals <= 0) return QStringLiteral("--set needs NAME=VALUE, not '%1'").arg(assignment);
@@ -205,36 +173,6 @@ QString ApplyAssignments(TExperiment& experiment, const TExperimentContext* cont
   return QString();
 }
 
-// The run options of the command line laid over the experiment's own.
-void ApplyRunOptions(TExperiment& e, const TCommandLine& line) {
-  const auto has = [&line](const char* name) { return line.Has(QString::fromLatin1(name)); };
-  const auto value = [&line](const char* name) { return line.Value(QString::fromLatin1(name)).trimmed(); };
-  if (has("--method")) {
-    for (const QString& method : kMethods)
-      if (method.compare(value("--method"), Qt::CaseInsensitive) == 0) e.MMethod = method;
-    e.MTypeOfTimeStep = (e.MMethod == QLatin1String("Euler") || e.MMethod == QLatin1String("RK4fixed")) ? 1 : 2;
-  }
-  if (has("--start")) e.MStartTime = value("--start");
-  if (has("--end")) {
-    e.MEndTime = value("--end");
-    e.MTimeSetting = 1;
-  }
-  if (has("--max-step")) e.MMaxTimeStep = value("--max-step");
-  if (has("--min-step")) e.MMinTimeStep = value("--min-step");
-  if (has("--step")) {
-    if (e.MTypeOfTimeStep == 2) {
-      e.MIniTimeStep = value("--step");
-      e.MIniStepType = 3;
-    } else {
-      e.MMaxTimeStep = value("--step");
-    }
-  }
-  if (has("--rel-error")) e.MMaxErrRel = value("--rel-error");
-  if (has("--abs-error")) e.MMaxErrAbs = value("--abs-error");
-  if (has("--output-control")) e.OutputControlNr = int(kOutputControls.indexOf(value("--output-control"))) + 1;
-  if (has("--output-step")) e.OutputInterval = value("--output-step");
-  if (has("--output-steps")) e.OutputSteps = value("--output-steps");
-}
 
 // The start and end of the run as the run control will read them; an error text when the end is
 // not after the start.
@@ -278,7 +216,7 @@ int RunCommand(const QStringList& words) {
   TCommandLine line;
   if (!line.Parse(words, RunOptions(), 1) || line.HelpAsked()) {
     if (line.HelpAsked()) {
-      QTextStream(stdout) << kHelp;
+      QTextStream(stdout) << Help();
       return 0;
     }
     PrintError(kCommand, line.Error() + QStringLiteral(" (see zelto-cli run --help)"));

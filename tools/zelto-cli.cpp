@@ -31,6 +31,8 @@ const QString kUsage = QStringLiteral(
     "                                       a study's table from the slices of its --shard runs\n"
     "  sensitivity BUNDLE.zmd --params A,B,...\n"
     "                                       normalised local sensitivities of the outputs\n"
+    "  fit BUNDLE.zmd --estimate A,B,... --data FILE ...\n"
+    "                                       least-squares estimates from measured data\n"
     "  export BUNDLE.zmd --json|--xml OUT   the model (or an experiment) as a text document\n"
     "  import FILE.json|FILE.xml --bundle OUT.zmd\n"
     "                                       a model (or an experiment) from a text document\n"
@@ -48,6 +50,7 @@ TCommand FindCommand(const QString& name) {
   if (name == QLatin1String("montecarlo")) return MonteCarloCommand;
   if (name == QLatin1String("gather")) return GatherCommand;
   if (name == QLatin1String("sensitivity")) return SensitivityCommand;
+  if (name == QLatin1String("fit")) return FitCommand;
   if (name == QLatin1String("export")) return ExportCommand;
   if (name == QLatin1String("import")) return ImportCommand;
   if (name == QLatin1String("expand")) return ExpandCommand;

@@ -5,6 +5,7 @@
 #include "kernel/Kernel.h"
 #include "study/Sweep.h"
 
+#include <cmath>
 #include <memory>
 
 QString AssignExperimentValue(TExperiment& experiment, const TExperimentContext* context, const QString& name,
@@ -37,13 +38,32 @@ QString AssignStudyValue(TExperiment& experiment, const TExperimentContext* cont
 }
 
 QString PrepareStudyExperiment(TKernel& kernel, const QStringList& names, const std::vector<double>& values,
-                               TAssignValue assign, const QString& option) {
+                               TAssignValue assign, const QString& option, const TExperimentSetup& setup) {
   QString error;
   kernel.CreateExperiment(error);
   if (!error.isEmpty()) return error;
+  if (setup) setup(*kernel.Experiment());
   for (qsizetype i = 0; i < names.size(); ++i) {
     error = assign(*kernel.Experiment(), kernel.ExpContext(), names[i], ExactNumber(values[size_t(i)]));
     if (!error.isEmpty()) return QStringLiteral("%1 %2: %3").arg(option, names[i], error);
   }
+  return QString();
+}
+
+QString StudyValueOf(TKernel& kernel, const QString& name, double& value) {
+  QString text;
+  if (const TExpStateVar* state = kernel.Experiment()->ExpStateVars.Find(name)) {
+    text = state->Value.isEmpty() ? state->DefaultValue : state->Value;
+  } else if (const TExpParameter* parameter = kernel.Experiment()->ExpParameters.Find(name)) {
+    text = parameter->Value.isEmpty() ? parameter->DefaultValue : parameter->Value;
+  } else if (const TExpCxtParameter* constant = kernel.ExpContext() ? kernel.ExpContext()->FindParameter(name) : nullptr;
+             constant && constant->Kind == 1) {
+    text = constant->Value;
+  } else {
+    return AssignStudyValue(*kernel.Experiment(), kernel.ExpContext(), name, QString());  // says why not
+  }
+  bool ok = false;
+  value = text.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return QStringLiteral("%1 has the value '%2', not a number").arg(name, text);
   return QString();
 }

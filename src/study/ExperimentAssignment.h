@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "study/StudyRun.h"
+
 #include <vector>
 
 class TExperiment;
@@ -23,9 +25,15 @@ class TKernel;
 [[nodiscard]] QString AssignStudyValue(TExperiment& experiment, const TExperimentContext* context, const QString& name,
                                        const QString& value);
 
+// The value the kernel's experiment gives name (an initial value, a parameter or an estimated
+// constant's expected value) as a number. Returns the error text, empty on success.
+[[nodiscard]] QString StudyValueOf(TKernel& kernel, const QString& name, double& value);
+
 using TAssignValue = QString (*)(TExperiment&, const TExperimentContext*, const QString&, const QString&);
 
-// A fresh experiment of the kernel's context with names[i] set to values[i] by assign. The error
-// text starts with the option that named the value ("--vary r: ..."), empty on success.
+// A fresh experiment of the kernel's context, set up by setup (when given), with names[i] set to
+// values[i] by assign. The error text starts with the option that named the value ("--vary r: ..."),
+// empty on success.
 [[nodiscard]] QString PrepareStudyExperiment(TKernel& kernel, const QStringList& names, const std::vector<double>& values,
-                                             TAssignValue assign, const QString& option);
+                                             TAssignValue assign, const QString& option,
+                                             const TExperimentSetup& setup);

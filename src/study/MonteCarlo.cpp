@@ -33,8 +33,8 @@ std::vector<TSampledValue> SampledValues(const TModel& model, const std::vector<
 }
 
 TMonteCarlo::TMonteCarlo(TKernel& kernel, QString library, std::vector<TSampledValue> sampled, int runs, uint64_t seed,
-                         bool latinHypercube, TSimulationPrefs prefs)
-    : FKernel(kernel), FLibrary(std::move(library)), FSampled(std::move(sampled)), FPrefs(prefs) {
+                         bool latinHypercube, TSimulationPrefs prefs, TExperimentSetup setup)
+    : FKernel(kernel), FLibrary(std::move(library)), FSampled(std::move(sampled)), FPrefs(prefs), FSetup(std::move(setup)) {
   FDraws = UniformDraws(runs, int(FSampled.size()), seed, latinHypercube);
   for (std::vector<double>& draw : FDraws)
     for (size_t i = 0; i < draw.size(); ++i) draw[i] = Quantile(FSampled[i].Distribution, draw[i]);
@@ -43,7 +43,7 @@ TMonteCarlo::TMonteCarlo(TKernel& kernel, QString library, std::vector<TSampledV
 QString TMonteCarlo::PrepareExperiment(const std::vector<double>& values) {
   QStringList names;
   for (const TSampledValue& value : FSampled) names << value.Name;
-  return PrepareStudyExperiment(FKernel, names, values, AssignStudyValue, QStringLiteral("--sample"));
+  return PrepareStudyExperiment(FKernel, names, values, AssignStudyValue, QStringLiteral("--sample"), FSetup);
 }
 
 QString TMonteCarlo::Fingerprint() const {

@@ -25,7 +25,7 @@ std::vector<TSampledValue> SampledValues(const TModel& model, const std::vector<
 class TMonteCarlo {
 public:
   TMonteCarlo(TKernel& kernel, QString library, std::vector<TSampledValue> sampled, int runs, uint64_t seed,
-              bool latinHypercube, TSimulationPrefs prefs);
+              bool latinHypercube, TSimulationPrefs prefs, TExperimentSetup setup = {});
 
   // Sets the first draw on an experiment without running it. Returns the error text, empty when
   // the study can run.
@@ -47,6 +47,7 @@ private:
   QString FLibrary;
   std::vector<TSampledValue> FSampled;
   TSimulationPrefs FPrefs;
+  TExperimentSetup FSetup;
   std::vector<std::vector<double>> FDraws;
 };
 

@@ -14,28 +14,9 @@
 
 namespace {
 
-// The value the experiment gives name, or the error text.
-QString BaseValue(TKernel& kernel, const QString& name, double& value) {
-  QString text;
-  if (const TExpStateVar* state = kernel.Experiment()->ExpStateVars.Find(name)) {
-    text = state->Value.isEmpty() ? state->DefaultValue : state->Value;
-  } else if (const TExpParameter* parameter = kernel.Experiment()->ExpParameters.Find(name)) {
-    text = parameter->Value.isEmpty() ? parameter->DefaultValue : parameter->Value;
-  } else if (const TExpCxtParameter* constant = kernel.ExpContext() ? kernel.ExpContext()->FindParameter(name) : nullptr;
-             constant && constant->Kind == 1) {
-    text = constant->Value;
-  } else {
-    return AssignStudyValue(*kernel.Experiment(), kernel.ExpContext(), name, QString());  // says why not
-  }
-  bool ok = false;
-  value = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return QStringLiteral("%1 has the value '%2', not a number").arg(name, text);
-  return QString();
-}
-
 QString RunWith(TKernel& kernel, const QString& library, const QStringList& names, const std::vector<double>& values,
-                const TSimulationPrefs& prefs, TStudyRunResult& result) {
-  QString error = PrepareStudyExperiment(kernel, names, values, AssignStudyValue, QStringLiteral("--params"));
+                const TSimulationPrefs& prefs, const TExperimentSetup& setup, TStudyRunResult& result) {
+  QString error = PrepareStudyExperiment(kernel, names, values, AssignStudyValue, QStringLiteral("--params"), setup);
   if (error.isEmpty()) error = kernel.Experiment()->CheckExperimentValues(prefs.DomainCheck);
   if (!error.isEmpty()) return error;
   result = RunExperimentToEnd(*kernel.Experiment(), library, prefs, {});
@@ -46,18 +27,19 @@ QString RunWith(TKernel& kernel, const QString& library, const QStringList& name
 
 QString ComputeSensitivities(TKernel& kernel, const QString& library, const QStringList& parameters,
                              QStringList& outputs, const TSimulationPrefs& prefs, const TStudyProgress& progress,
-                             std::vector<TSensitivityRow>& rows) {
+                             std::vector<TSensitivityRow>& rows, const TExperimentSetup& setup) {
   QString error;
   kernel.CreateExperiment(error);
   if (!error.isEmpty()) return error;
+  if (setup) setup(*kernel.Experiment());
   std::vector<double> base;
   for (const QString& name : parameters) {
-    error = BaseValue(kernel, name, base.emplace_back());
+    error = StudyValueOf(kernel, name, base.emplace_back());
     if (!error.isEmpty()) return QStringLiteral("--params %1: %2").arg(name, error);
   }
   const int runs = 1 + 2 * int(parameters.size());
   TStudyRunResult centre;
-  error = RunWith(kernel, library, parameters, base, prefs, centre);
+  error = RunWith(kernel, library, parameters, base, prefs, setup, centre);
   if (!error.isEmpty()) return QStringLiteral("the base run failed: %1").arg(error);
   if (progress) progress(100 / runs);
   if (outputs.isEmpty()) outputs = centre.Shown;
@@ -75,7 +57,7 @@ QString ComputeSensitivities(TKernel& kernel, const QString& library, const QStr
     for (int s = 0; s < 2; ++s) {
       std::vector<double> values = base;
       values[size_t(p)] += s == 0 ? -step : step;
-      error = RunWith(kernel, library, parameters, values, prefs, side[s]);
+      error = RunWith(kernel, library, parameters, values, prefs, setup, side[s]);
       if (!error.isEmpty())
         return QStringLiteral("the run with %1=%2 failed: %3").arg(parameters[p], ExactNumber(values[size_t(p)]), error);
       if (side[s].Rows.size() != centre.Rows.size())

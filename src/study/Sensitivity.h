@@ -24,7 +24,8 @@ inline constexpr double kSensitivityStep = 1e-4;
 // on success.
 [[nodiscard]] QString ComputeSensitivities(TKernel& kernel, const QString& library, const QStringList& parameters,
                                            QStringList& outputs, const TSimulationPrefs& prefs,
-                                           const TStudyProgress& progress, std::vector<TSensitivityRow>& rows);
+                                           const TStudyProgress& progress, std::vector<TSensitivityRow>& rows,
+                                           const TExperimentSetup& setup = {});
 
 // The rows at the last time, largest |S| first (NaN last).
 std::vector<TSensitivityRow> RankAtEnd(const std::vector<TSensitivityRow>& rows);

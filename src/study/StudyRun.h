@@ -24,6 +24,10 @@ struct TStudyRunResult {
 // Progress of the run in percent.
 using TStudyProgress = std::function<void(int)>;
 
+// What a study lays over each fresh experiment before its values are set: the run options of the
+// command line (method, steps, times), the same for every run.
+using TExperimentSetup = std::function<void(TExperiment&)>;
+
 // Runs the experiment with the compiled library and takes its stored rows.
 TStudyRunResult RunExperimentToEnd(TExperiment& experiment, const QString& library, const TSimulationPrefs& prefs,
                                    const TStudyProgress& progress);

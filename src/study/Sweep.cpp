@@ -10,14 +10,15 @@
 #include <charconv>
 #include <cmath>
 
-TSweep::TSweep(TKernel& kernel, QString library, std::vector<TSweepAxis> axes, TSimulationPrefs prefs)
-    : FKernel(kernel), FLibrary(std::move(library)), FAxes(std::move(axes)), FPrefs(prefs),
+TSweep::TSweep(TKernel& kernel, QString library, std::vector<TSweepAxis> axes, TSimulationPrefs prefs,
+               TExperimentSetup setup)
+    : FKernel(kernel), FLibrary(std::move(library)), FAxes(std::move(axes)), FPrefs(prefs), FSetup(std::move(setup)),
       FGrid(FullFactorial(FAxes)) {}
 
 QString TSweep::PrepareExperiment(const std::vector<double>& values) {
   QStringList names;
   for (const TSweepAxis& axis : FAxes) names << axis.Name;
-  return PrepareStudyExperiment(FKernel, names, values, AssignExperimentValue, QStringLiteral("--vary"));
+  return PrepareStudyExperiment(FKernel, names, values, AssignExperimentValue, QStringLiteral("--vary"), FSetup);
 }
 
 QString TSweep::Fingerprint() const {
@@ -48,16 +49,12 @@ QString ExactNumber(double value) {
   return QString::fromLatin1(buffer, end - buffer);
 }
 
-namespace {
-
 QString CsvField(const QString& text) {
   if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n')) return text;
   QString quoted = text;
   quoted.replace(u'"', QStringLiteral("\"\""));
   return u'"' + quoted + u'"';
 }
-
-}  // namespace
 
 bool WriteSweepCsv(QIODevice& device, const std::vector<TSweepAxis>& axes, const std::vector<TSweepRun>& runs) {
   QStringList columns;

@@ -16,7 +16,8 @@ struct TSweepRun {
 
 class TSweep {
 public:
-  TSweep(TKernel& kernel, QString library, std::vector<TSweepAxis> axes, TSimulationPrefs prefs);
+  TSweep(TKernel& kernel, QString library, std::vector<TSweepAxis> axes, TSimulationPrefs prefs,
+         TExperimentSetup setup = {});
 
   // Tries the first point on an experiment without running it: every name settable and every
   // value acceptable to the experiment. Returns the error text, empty when the sweep can run.
@@ -37,11 +38,14 @@ private:
   QString FLibrary;
   std::vector<TSweepAxis> FAxes;
   TSimulationPrefs FPrefs;
+  TExperimentSetup FSetup;
   std::vector<std::vector<double>> FGrid;
 };
 
 // A number as the shortest text that reads back to the same double.
 QString ExactNumber(double value);
+// A CSV field: the text, quoted when it holds a comma, a quote or a line break.
+QString CsvField(const QString& text);
 
 // The sweep's runs in long format: a names line "run", the axes, then the stored columns (time
 // first), and "error"; one line per stored row, the error message on each row of a failed run,

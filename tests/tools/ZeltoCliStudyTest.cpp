@@ -321,6 +321,73 @@ TEST_F(ZeltoCliMonteCarlo, SampleDrawsAnySettableValueWithLatinHypercube) {
   EXPECT_LT(start[9].toDouble(), 15.0);
 }
 
+// N0 drawn from uniform(a, b) with r and K fixed: N(t) = K N0 / (alpha N0 + beta), alpha = 1 - e^(-rt),
+// beta = K e^(-rt), whose mean over N0 is K/alpha - K beta ln((alpha b + beta)/(alpha a + beta)) / (alpha^2 (b - a)).
+// The means at all times share the same draws, so they err together: two standard errors (about 95%)
+// hold for this seed, one would not.
+TEST_F(ZeltoCliMonteCarlo, TheMeanMeetsTheAnalyticExpectationWithinTwoStandardErrors) {
+  const TCliResult result = MonteCarlo({QStringLiteral("--runs"), QStringLiteral("400"), QStringLiteral("--seed"),
+                                        QStringLiteral("5"), QStringLiteral("--sample"), QStringLiteral("N=uniform(5,15)"),
+                                        QStringLiteral("--sample"), QStringLiteral("r=normal(0.5,0)"),
+                                        QStringLiteral("--method"), QStringLiteral("RK4fixed"), QStringLiteral("--step"),
+                                        QStringLiteral("0.01"), QStringLiteral("--output-control"), QStringLiteral("time"),
+                                        QStringLiteral("--output-step"), QStringLiteral("1")});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  const std::map<double, QStringList> n = SummaryOf(ParseCsv(result.Out), QStringLiteral("N"));
+  ASSERT_EQ(n.size(), 11u);  // the output step of the command line, not the bundle's
+  const double K = 1000, r = 0.5, a = 5, b = 15;
+  for (const auto& [t, row] : n) {
+    if (t == 0) continue;
+    const double alpha = 1 - std::exp(-r * t), beta = K * std::exp(-r * t);
+    const double expected = K / alpha - K * beta * std::log((alpha * b + beta) / (alpha * a + beta)) / (alpha * alpha * (b - a));
+    const double standardError = row[4].toDouble() / std::sqrt(row[2].toDouble());
+    EXPECT_GT(standardError, 0);
+    EXPECT_LE(std::abs(row[3].toDouble() - expected), 2 * standardError) << "t=" << t << " " << row.join(u',').toStdString();
+  }
+}
+
+TEST_F(ZeltoCliMonteCarlo, ShardsGatheredGiveTheSingleRunSummaryByteForByte) {
+  const QStringList study{QStringLiteral("--runs"), QStringLiteral("10"), QStringLiteral("--seed"), QStringLiteral("9"),
+                          QStringLiteral("--lhs")};
+  const TCliResult single = MonteCarlo(study + QStringList{QStringLiteral("--csv"), Out("single.csv")});
+  ASSERT_EQ(single.ExitCode, 0) << single.Err.toStdString();
+  QStringList parts;
+  for (int k = 1; k <= 3; ++k) {
+    parts << Out("part-") + QString::number(k) + QStringLiteral(".run");
+    const TCliResult shard = MonteCarlo(study + QStringList{QStringLiteral("--shard"), QStringLiteral("%1/3").arg(k),
+                                                            QStringLiteral("--shard-out"), parts.last()});
+    ASSERT_EQ(shard.ExitCode, 0) << shard.Err.toStdString();
+  }
+  const TCliResult gathered = RunCli(QStringList{QStringLiteral("gather"), Bundle(), QStringLiteral("--study"),
+                                                 QStringLiteral("montecarlo")} +
+                                     study + QStringList{QStringLiteral("--csv"), Out("gathered.csv"), parts[1], parts[2], parts[0]});
+  ASSERT_EQ(gathered.ExitCode, 0) << gathered.Err.toStdString();
+  QFile one(Out("single.csv")), all(Out("gathered.csv"));
+  ASSERT_TRUE(one.open(QIODevice::ReadOnly) && all.open(QIODevice::ReadOnly));
+  const QByteArray expected = one.readAll();
+  EXPECT_FALSE(expected.isEmpty());
+  EXPECT_EQ(all.readAll(), expected);
+
+  // Another seed draws other values: its slice is foreign to this study.
+  const TCliResult other = MonteCarlo({QStringLiteral("--runs"), QStringLiteral("10"), QStringLiteral("--seed"),
+                                       QStringLiteral("10"), QStringLiteral("--lhs"), QStringLiteral("--shard"),
+                                       QStringLiteral("2/3"), QStringLiteral("--shard-out"), Out("other.run")});
+  ASSERT_EQ(other.ExitCode, 0) << other.Err.toStdString();
+  // The same draws run with another method are foreign too.
+  const TCliResult method = MonteCarlo(study + QStringList{QStringLiteral("--method"), QStringLiteral("RK4fixed"),
+                                                           QStringLiteral("--shard"), QStringLiteral("2/3"),
+                                                           QStringLiteral("--shard-out"), Out("method.run")});
+  ASSERT_EQ(method.ExitCode, 0) << method.Err.toStdString();
+  for (const char* name : {"other.run", "method.run"}) {
+    const TCliResult refused = RunCli(QStringList{QStringLiteral("gather"), Bundle(), QStringLiteral("--study"),
+                                                  QStringLiteral("montecarlo")} +
+                                      study + QStringList{parts[0], Out(name), parts[2]});
+    EXPECT_EQ(refused.ExitCode, 2);
+    EXPECT_TRUE(refused.Err.contains(QStringLiteral("%1 is a slice of another study").arg(QLatin1String(name))))
+        << refused.Err.toStdString();
+  }
+}
+
 TEST_F(ZeltoCliMonteCarlo, BadOptionsAreRefusedInOneLineWithoutWritingFiles) {
   const std::vector<QStringList> cases{{},
                                        {"--runs", "0"},

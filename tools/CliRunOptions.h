@@ -1,0 +1,20 @@
+// The run options of zelto-cli (method, steps, error bounds, times, output control): one set of
+// rules, checks and the overlay on an experiment, shared by run and the parameter studies.
+#pragma once
+
+#include "CliSupport.h"
+
+class TExperiment;
+
+// The options, in the order the help texts list them.
+QList<TOptionRule> RunOptionRules();
+
+// The run options' help lines, as run and the studies print them.
+QString RunOptionsHelp();
+
+// Checks the run options' numbers and names before anything is opened; the error text, empty when
+// all is well.
+[[nodiscard]] QString CheckRunOptionValues(TCommandLine& line);
+
+// The run options of the command line laid over the experiment's own.
+void ApplyRunOptions(TExperiment& experiment, const TCommandLine& line);
