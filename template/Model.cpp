@@ -6,7 +6,7 @@
 // the section's parameters, and the section calls them in order.
 #include "RunTimeModel.h"
 
-#ifdef QUENTA_QUICK_BUILD
+#if defined(QUENTA_QUICK_BUILD) && !defined(QUENTA_LOCATING_PART)
 // Present only in a library compiled with the quick flags, so that a caller wanting a normal
 // library does not take this one for it.
 extern "C" [[gnu::visibility("default")]] const int32_t QuentaQuickBuild = 1;
@@ -18,7 +18,10 @@ namespace quenta {
 
 // %Function headers
 
+// Compiled apart, the locating forms call the functions compiled with the rest (see the end).
+#ifndef QUENTA_LOCATING_PART
 // %Auxiliary functions
+#endif
 
 template <class TComponent>
 void ModelCheckTabulars(TComponent& CurrentComp)
@@ -96,6 +99,7 @@ void ModelCalculateDerivs(QUENTA_PART_PARAMETERS)
 #undef QUENTA_PART_PARAMETERS
 #undef QUENTA_PART_ARGUMENTS
 
+#ifndef QUENTA_LOCATING_PART
 int32_t ModelChecksum()
 {
 // %Checksum
@@ -219,6 +223,16 @@ double DefaultValue(int32_t varNumber)
   return NoDefault;
 }
 
-QUENTA_MODEL_ENTRY_POINTS
+#endif  // QUENTA_LOCATING_PART
+
+// The template compiles this source twice, side by side: once for everything but the locating
+// forms of the sections (QUENTA_FAST_PART), once for those alone (QUENTA_LOCATING_PART). Compiled
+// once, it holds both.
+#ifndef QUENTA_LOCATING_PART
+QUENTA_FAST_ENTRY_POINTS
+#endif
+#ifndef QUENTA_FAST_PART
+QUENTA_LOCATING_ENTRY_POINTS
+#endif
 
 }  // namespace quenta

@@ -316,11 +316,11 @@ QString TCompilerController::CompileCommands(const QString& command, const QStri
   const QString headerBuild = header.isEmpty() || QFileInfo::exists(header + QStringLiteral(".gch"))
                                   ? QString()
                                   : PrecompiledHeaderCommand(compiler, modelFlags, header);
-  if (!header.isEmpty()) modelFlags << QStringLiteral("-include ") + ShellQuote(header);
-  const QString model = QStringLiteral("%1 %2").arg(compiler, (modelFlags << projectLine).join(QLatin1Char(' ')));
+  QStringList sourceFlags = modelFlags;
+  if (!header.isEmpty()) sourceFlags << QStringLiteral("-include ") + ShellQuote(header);
+  const QString model = ModelCommands(compiler, sourceFlags, modelFlags, projectLine);
   const QString startLog = QStringLiteral(": > %1\n").arg(log);
-  if (QFileInfo::exists(FRuntimeArchive))
-    return QStringLiteral("%1%2%3 >> %4 2>&1").arg(startLog, headerBuild, model, log);
+  if (QFileInfo::exists(FRuntimeArchive)) return startLog + headerBuild + model;
   // The archive is built under a name of this script's own and then renamed, so that compiles
   // running side by side never see half an archive.
   const QString object = ShellQuote(QFileInfo(runtime).completeBaseName() + QStringLiteral(".o"));
@@ -328,7 +328,54 @@ QString TCompilerController::CompileCommands(const QString& command, const QStri
   const QString build = QStringLiteral("%1 %2 -c %3 -o %4 >> %5 2>&1 && %6 rcs %7 %4 && mv -f %7 %8; rm -f %4 %7")
                             .arg(compiler, Definition(QStringLiteral("FLAGS")), ShellQuote(runtime), object, log,
                                  ShellQuote(FCompilerExe + archiver), partial, ShellQuote(FRuntimeArchive));
-  return QStringLiteral("%1%2\n%3%4 >> %5 2>&1").arg(startLog, build, headerBuild, model, log);
+  return QStringLiteral("%1%2\n%3%4").arg(startLog, build, headerBuild, model);
+}
+
+// The lines that compile the model's own source and link the library. With PART1, PART2, ... in
+// the template and at least PARTSFROM equations in the model, the model source is compiled once
+// per part, side by side, each with the model's flags and its part's own (which say what the part
+// holds and how far it is optimised), and PARTSPROJECT then links their objects; the log gets the first failing part's messages, so that an
+// error in the source is reported once. Otherwise PROJECT compiles and links in one line (for a
+// small model a second compiler costs more than it saves).
+QString TCompilerController::ModelCommands(const QString& compiler, const QStringList& sourceFlags,
+                                           const QStringList& linkFlags, const QString& projectLine) const {
+  const QString log = ShellQuote(FLogFilename);
+  QStringList parts;
+  for (int number = 1; !Definition(QStringLiteral("PART%1").arg(number)).isEmpty(); ++number)
+    parts << Definition(QStringLiteral("PART%1").arg(number));
+  const int partsFrom = Definition(QStringLiteral("PARTSFROM")).toInt();
+  if (parts.isEmpty() || ModelEquations() < partsFrom)
+    return QStringLiteral("%1 %2 >> %3 2>&1").arg(compiler, QStringList(sourceFlags + QStringList{projectLine}).join(
+                                                                 QLatin1Char(' ')), log);
+  QString partsProject = Definition(QStringLiteral("PARTSPROJECT"));
+  partsProject.replace(kRuntimePlaceholder, ShellQuote(FRuntimeArchive));
+  QString text;
+  QString failed;  // the shell test that one of the parts failed, first one first
+  for (int i = 0; i < parts.size(); ++i) {
+    const QString partLog = ShellQuote(FLogFilename + QStringLiteral(".part%1").arg(i + 1));
+    text += QStringLiteral("%1 %2 %3 > %4 2>&1 &\npart%5=$!\n")
+                .arg(compiler, sourceFlags.join(QLatin1Char(' ')), parts[i], partLog)
+                .arg(i + 1);
+  }
+  for (int i = 0; i < parts.size(); ++i) {
+    const QString partLog = ShellQuote(FLogFilename + QStringLiteral(".part%1").arg(i + 1));
+    text += QStringLiteral("wait $part%1; status%1=$?\n").arg(i + 1);
+    failed += QStringLiteral("%1[ $status%2 -ne 0 ]; then cat %3 >> %4\n")
+                  .arg(i == 0 ? QStringLiteral("if ") : QStringLiteral("elif "))
+                  .arg(i + 1)
+                  .arg(partLog, log);
+  }
+  text += failed + QStringLiteral("else %1 %2 >> %3 2>&1\nfi\n")
+                       .arg(compiler, QStringList(linkFlags + QStringList{partsProject}).join(QLatin1Char(' ')), log);
+  for (int i = 0; i < parts.size(); ++i)
+    text += QStringLiteral("rm -f %1\n").arg(ShellQuote(FLogFilename + QStringLiteral(".part%1").arg(i + 1)));
+  return text;
+}
+
+// The equations of the model's sections: its state and auxiliary variables and special states.
+int TCompilerController::ModelEquations() const {
+  return FModel.ComponentCount(TComponentType(tpStateVar)) + FModel.ComponentCount(TComponentType(tpAuxVar)) +
+         FModel.ComponentCount(TComponentType(tpSpecStat));
 }
 
 // The header every model source starts with (HEADER), precompiled with the model's flags (normal

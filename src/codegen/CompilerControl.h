@@ -101,6 +101,9 @@ private:
   // from an archive that is built once (by the first line when it is missing) and linked whole.
   QString CompileCommands(const QString& command, const QString& project, QString& errorMessage);
   QString RuntimeArchive(const QString& command, const QString& archiver) const;
+  QString ModelCommands(const QString& compiler, const QStringList& sourceFlags, const QStringList& linkFlags,
+                        const QString& projectLine) const;
+  int ModelEquations() const;
   QString PrecompiledHeader() const;
   QString PrecompiledHeaderCommand(const QString& compiler, const QStringList& modelFlags,
                                    const QString& header) const;

@@ -269,55 +269,30 @@ double OutputValue(const double* stVar, const double* auxVar, const double* tabV
 #include "StepStages.h"
 
 // Ends the model source: the non-template entry points of the generated sections, each in a fast
-// form (CurrentComp is the plain variable) and a locating form (CurrentComp checks the flags at
-// every component), and the Runge-Kutta steps with the sections inlined into them.
-#define QUENTA_MODEL_ENTRY_POINTS                                                                       \
+// form (CurrentComp is the plain variable, with the Runge-Kutta steps that inline the sections) and
+// a locating form (CurrentComp checks the flags at every component). The locating forms run only
+// after a fault, so the template may compile them apart (QUENTA_LOCATING_PART) at a low
+// optimisation level, side by side with the rest (QUENTA_FAST_PART): they are most of the code.
+#define QUENTA_FAST_ENTRY_POINTS                                                                        \
   void GenCheckTabulars() { ModelCheckTabulars(CurrentComp); }                                          \
   void GenInitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar)         \
   {                                                                                                     \
     ModelInitParams(CurrentComp, params, mask, parCon, tabVar);                                         \
-  }                                                                                                     \
-  void LocateInitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar)      \
-  {                                                                                                     \
-    TLocatingComponent component(CurrentComp);                                                          \
-    ModelInitParams(component, params, mask, parCon, tabVar);                                           \
-    component.Finish();                                                                                 \
   }                                                                                                     \
   void GenInitStates(const double* initVals, const uint8_t* mask, const double* parCon,                 \
                      const double* tabVar, double* stVar)                                               \
   {                                                                                                     \
     ModelInitStates(CurrentComp, initVals, mask, parCon, tabVar, stVar);                                \
   }                                                                                                     \
-  void LocateInitStates(const double* initVals, const uint8_t* mask, const double* parCon,              \
-                        const double* tabVar, double* stVar)                                            \
-  {                                                                                                     \
-    TLocatingComponent component(CurrentComp);                                                          \
-    ModelInitStates(component, initVals, mask, parCon, tabVar, stVar);                                  \
-    component.Finish();                                                                                 \
-  }                                                                                                     \
   void GenCalculateAuxVars(const double* parCon, const double* stVar, const double* spIn,               \
                            double* auxVar, double* tabVar, double* spVar, int32_t phase)                \
   {                                                                                                     \
     ModelCalculateAuxVars(CurrentComp, parCon, stVar, spIn, auxVar, tabVar, spVar, phase);              \
   }                                                                                                     \
-  void LocateCalculateAuxVars(const double* parCon, const double* stVar, const double* spIn,            \
-                              double* auxVar, double* tabVar, double* spVar, int32_t phase)             \
-  {                                                                                                     \
-    TLocatingComponent component(CurrentComp);                                                          \
-    ModelCalculateAuxVars(component, parCon, stVar, spIn, auxVar, tabVar, spVar, phase);                \
-    component.Finish();                                                                                 \
-  }                                                                                                     \
   void GenCalculateDerivs(const double* parCon, const double* stVar, const double* auxVar,              \
                           const double* tabVar, const double* spVar, double* rateVar)                   \
   {                                                                                                     \
     ModelCalculateDerivs(CurrentComp, parCon, stVar, auxVar, tabVar, spVar, rateVar);                   \
-  }                                                                                                     \
-  void LocateCalculateDerivs(const double* parCon, const double* stVar, const double* auxVar,           \
-                             const double* tabVar, const double* spVar, double* rateVar)                \
-  {                                                                                                     \
-    TLocatingComponent component(CurrentComp);                                                          \
-    ModelCalculateDerivs(component, parCon, stVar, auxVar, tabVar, spVar, rateVar);                     \
-    component.Finish();                                                                                 \
   }                                                                                                     \
   namespace {                                                                                           \
   struct TModelSections {                                                                               \
@@ -370,5 +345,36 @@ double OutputValue(const double* stVar, const double* auxVar, const double* tabV
     CashKarpStages<TModelSections>(known, h, parCon, y0, k1, spIn, slope, stageSt, stageAux, stageTab, stageSp,  \
                                    k2, k3, k4, k5, k6, errorEstimate, st, aux, tab, sp, rate);          \
   }
+
+#define QUENTA_LOCATING_ENTRY_POINTS                                                                    \
+  void LocateInitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar)      \
+  {                                                                                                     \
+    TLocatingComponent component(CurrentComp);                                                          \
+    ModelInitParams(component, params, mask, parCon, tabVar);                                           \
+    component.Finish();                                                                                 \
+  }                                                                                                     \
+  void LocateInitStates(const double* initVals, const uint8_t* mask, const double* parCon,              \
+                        const double* tabVar, double* stVar)                                            \
+  {                                                                                                     \
+    TLocatingComponent component(CurrentComp);                                                          \
+    ModelInitStates(component, initVals, mask, parCon, tabVar, stVar);                                  \
+    component.Finish();                                                                                 \
+  }                                                                                                     \
+  void LocateCalculateAuxVars(const double* parCon, const double* stVar, const double* spIn,            \
+                              double* auxVar, double* tabVar, double* spVar, int32_t phase)             \
+  {                                                                                                     \
+    TLocatingComponent component(CurrentComp);                                                          \
+    ModelCalculateAuxVars(component, parCon, stVar, spIn, auxVar, tabVar, spVar, phase);                \
+    component.Finish();                                                                                 \
+  }                                                                                                     \
+  void LocateCalculateDerivs(const double* parCon, const double* stVar, const double* auxVar,           \
+                             const double* tabVar, const double* spVar, double* rateVar)                \
+  {                                                                                                     \
+    TLocatingComponent component(CurrentComp);                                                          \
+    ModelCalculateDerivs(component, parCon, stVar, auxVar, tabVar, spVar, rateVar);                     \
+    component.Finish();                                                                                 \
+  }
+
+#define QUENTA_MODEL_ENTRY_POINTS QUENTA_FAST_ENTRY_POINTS QUENTA_LOCATING_ENTRY_POINTS
 
 #endif  // QUENTA_RUN_TIME_MODEL_H

@@ -81,6 +81,21 @@ void SetConditional(TModelFormulas& formulas, const QStringList& pairs) {
   }
 }
 
+std::unique_ptr<TModel> LargeModel(int states) {
+  auto model = NewModel(QStringLiteral("Large chain"));
+  AddParameter(*model, "k", "0.5", cpAdjustable);
+  AddParameter(*model, "divisor", "2", cpAdjustable);
+  AddFunction(*model, "twice", "x", "2*x");
+  AddState(*model, "x1", "-k*x1", "1");
+  for (int i = 2; i <= states; ++i) {
+    const QString previous = QString::number(i - 1), name = QString::number(i);
+    AddAux(*model, "a" + previous, "twice(k*x" + previous + ")/2");
+    AddState(*model, "x" + name, "a" + previous + " - k*x" + name, "0");
+  }
+  AddAux(*model, "ratio", "x1/divisor");
+  return model;
+}
+
 std::unique_ptr<TModel> LogisticModel() {
   auto model = NewModel(QStringLiteral("Logistic growth"));
   AddState(*model, "N", "growth", "10");

@@ -22,6 +22,9 @@ TSpecialState* AddSpecial(TModel& model, const QString& name, int kind, const QS
 void SetConditional(TModelFormulas& formulas, const QStringList& pairs);
 
 // dN/dt = r*N*(1 - N/K), N(0) = 10, r = 0.5, K = 1000.
+// A chain of states, each fed through an auxiliary (and a function) by the one before, and
+// ratio = x1/divisor: large enough to be compiled in parts.
+std::unique_ptr<TModel> LargeModel(int states);
 std::unique_ptr<TModel> LogisticModel();
 // Every component kind: states, auxiliaries, a pseudo constant, constants and parameters, two
 // tabulars (indexed by time and by a parameter), an auxiliary function, all seven special states,

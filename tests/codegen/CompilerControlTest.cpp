@@ -468,7 +468,9 @@ protected:
     Add("specials", SpecialsModel(), "specials", 4);
     Add("allkinds", AllKindsModel(), "allkinds");
     Add("numbers", NumbersModel(), "numbers");
+    Add("large", LargeModel(kLargeStates), "large");
   }
+  static constexpr int kLargeStates = 160;
   static void TearDownTestSuite() {
     delete models;
     delete folders;
@@ -603,6 +605,47 @@ TEST_F(CompiledModels, DivisionByZeroIsReportedWithTheComponent) {
   ASSERT_EQ(reporter.reports.size(), 1);
   EXPECT_TRUE(reporter.reports[0].contains("division by zero")) << reporter.reports[0].toStdString();
   EXPECT_EQ(reporter.variables[0], table.FindSymbol("ratio")->VarIndex);
+}
+
+// A large model's source is compiled in two parts side by side, the locating forms apart without
+// optimisation: the library runs, and a fault is still located at its component.
+TEST_F(CompiledModels, ALargeModelCompiledInPartsRunsAndLocatesAFault) {
+  TIniFile definitions(kTemplate + "TemplateDefs.txt");
+  ASSERT_EQ(definitions.Load(), TIniFile::TLoadResult::Ok);
+  const int partsFrom = definitions.ReadString("GENERATE", "PARTSFROM").toInt();
+  ASSERT_GT(partsFrom, 0);
+  ASSERT_GE(2 * kLargeStates, partsFrom);  // states and auxiliaries
+  const Compiled& large = Get("large");
+  ASSERT_EQ(large.error, QString());
+  TSymbolTable table;
+  large.model->FillSymbolTable(table);
+  for (const double divisor : {2.0, 0.0}) {
+    TModelWrapper wrapper(large.library, true, &reporter);
+    ASSERT_TRUE(wrapper.Connected()) << wrapper.LoadMessage().toStdString();
+    wrapper.Setup(kRK4Fixed, 3, 0.01, 0.01, 0.01, 1e-3, 1e-10);
+    wrapper.SetTimeControl(0, 1, kSynchronizeOutput, 1, 1);
+    RunInputs inputs(wrapper);
+    const int index = table.FindSymbol("divisor")->CodeIndex;
+    inputs.params[index] = divisor;
+    inputs.paramMask[index] = 1;
+    wrapper.SetInitialState(inputs.params, inputs.paramMask, inputs.states, inputs.stateMask);
+    double time = 0;
+    int32_t status = quenta::StatusOutputMoment;
+    if (wrapper.Initialised()) wrapper.DoOutputInterval(time, status);  // ratio is computed at the start
+    if (divisor != 0) {
+      ASSERT_EQ(status, quenta::StatusEndTime);
+      std::vector<double> outputs(wrapper.InfoNumOut() + 1);
+      wrapper.GetOutputs(outputs);
+      // x1 = exp(-k t), x2 = k t exp(-k t) at t = 1.
+      EXPECT_NEAR(outputs[table.FindSymbol("x1")->VarIndex], std::exp(-0.5), 1e-8);
+      EXPECT_NEAR(outputs[table.FindSymbol("x2")->VarIndex], 0.5 * std::exp(-0.5), 1e-8);
+      EXPECT_TRUE(reporter.reports.isEmpty()) << reporter.reports.join("; ").toStdString();
+    } else {
+      ASSERT_EQ(reporter.reports.size(), 1) << reporter.reports.join("; ").toStdString();
+      EXPECT_TRUE(reporter.reports[0].contains("division by zero")) << reporter.reports[0].toStdString();
+      EXPECT_EQ(reporter.variables[0], table.FindSymbol("ratio")->VarIndex);
+    }
+  }
 }
 
 // Every kind of generated code compiles against the run-time library, and the tables reach its
