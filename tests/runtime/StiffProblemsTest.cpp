@@ -79,12 +79,12 @@ TEST(StiffProblems, RobertsonMatchesTheReferenceToTheEnd)
   }
 }
 
-// Van der Pol's oscillator, x' = y, y' = mu (1 - x^2) y - x, mu = 1000, from (2, 0): nearly two
-// periods (about 1614 each), on slow branches. Reference as for Robertson (atol 1e-14).
+// Van der Pol's oscillator, x' = y, y' = mu (1 - x^2) y - x, mu = 1000, from (2, 0): one and two
+// periods (about 1614 each) and a little more, on slow branches. Reference as for Robertson (atol 1e-14).
 TEST(StiffProblems, VanDerPolMatchesTheReferenceOverTwoPeriods)
 {
-  const Reference references[] = {{1500, {-1.3547459194865668, 0.0016217887275952567}},
-                                  {3000, {-1.510606936744176, 0.0011783800007307828}}};
+  const Reference references[] = {{1700, {1.9415028330906476, -0.0007010468284490918}},
+                                  {3400, {1.8797976343071077, -0.0007419356119928885}}};
   for (const Reference& r : references) {
     SCOPED_TRACE(r.time);
     const std::vector<double> y = EndValues("quenta_VanDerPol", BDF, r.time, 1e-12, 100, 1e-10, 1e-12);
@@ -101,7 +101,7 @@ TEST(StiffProblems, BdfNeedsFarFewerStepsThanRKqs)
     const char* model;
     double endTime, maxStep;
   };
-  const Case cases[] = {{"quenta_Robertson", 40, 40}, {"quenta_VanDerPol", 3000, 100}};
+  const Case cases[] = {{"quenta_Robertson", 40, 40}, {"quenta_VanDerPol", 3400, 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
     const long bdf = StepsTo(c.model, BDF, c.endTime, c.maxStep, 1e-6, 1e-10);
