@@ -54,8 +54,9 @@ TEST_F(ExperimentContextTest, InitTakesTheModelsComponentsInKindOrder) {
   EXPECT_EQ(context.ModelDateTime(), "2024-05-01 (10:11:12)");
   EXPECT_EQ(context.ModelTimeUnit(), "h");
   EXPECT_EQ(context.ModelChecksum(), model->Checksum());
-  ASSERT_EQ(context.DriverCount(), 4);
+  ASSERT_EQ(context.DriverCount(), 5);
   EXPECT_EQ(context.Driver(3), "RKqc");
+  EXPECT_EQ(context.Driver(4), "BDF");
 
   EXPECT_EQ(ComponentNames(context),
             QStringList({"time", "x1", "x2", "x3", "x4", "x5", "x6", "x7", "conc", "k", "V", "half", "dose", "peak"}));
@@ -212,7 +213,7 @@ TEST_F(ExperimentContextTest, RoundTripKeepsEveryField) {
   EXPECT_EQ(copy.ModelDateTime(), original.ModelDateTime());
   EXPECT_EQ(copy.ModelTimeUnit(), original.ModelTimeUnit());
   EXPECT_EQ(copy.ModelChecksum(), original.ModelChecksum());
-  EXPECT_EQ(copy.DriverCount(), 2);
+  EXPECT_EQ(copy.DriverCount(), 3);  // BDF too: the custom file does not name it
   EXPECT_EQ(copy.Driver(0), "RKqs");
   EXPECT_EQ(copy.DefIntegrationMethod(), "RKqs");
   EXPECT_EQ(copy.DefEndTime(), "24");
@@ -441,7 +442,7 @@ TEST_F(ExperimentContextTest, OverlayWithoutSectionsChangesNothing) {
                          message);
   ASSERT_EQ(message, "");
   EXPECT_EQ(c->ShowInSimulation().size(), 6);
-  EXPECT_EQ(c->DriverCount(), 4);
+  EXPECT_EQ(c->DriverCount(), 5);
   EXPECT_EQ(c->DefDuringOrEnding(), 0);  // texts compare with case
   EXPECT_EQ(c->DefOutputControl(), 1);
 }
