@@ -27,13 +27,13 @@ make_experiment() {  # folder bundle-name
 }
 
 cd "$root/examples"
-for name in Logistic PredatorPrey RiverDelay Thermostat Patches; do
+for name in Logistic PredatorPrey RiverDelay Thermostat Patches Robertson VanDerPol; do
   rm -f "$name/$name.zmd" "$name/$name.mdl" "$name/$name.meta_exp" "$name/$name.exp"
   "$cli" import "$name/$name.json" --bundle "$name/$name.zmd" >/dev/null
   "$cli" check "$name/$name.zmd" >/dev/null
 done
 rm -f Patches/PatchesExpanded.*
 "$cli" expand Patches/Patches.zmd --bundle Patches/PatchesExpanded.zmd >/dev/null
-for name in Logistic PredatorPrey RiverDelay Thermostat; do make_experiment "$name" "$name"; done
+for name in Logistic PredatorPrey RiverDelay Thermostat Robertson VanDerPol; do make_experiment "$name" "$name"; done
 make_experiment Patches PatchesExpanded
 echo "Example bundles rebuilt in $root/examples"

@@ -11,4 +11,5 @@
 #include "RK4var.cpp"
 #include "RKqc.cpp"
 #include "RKqs.cpp"
+#include "BDF.cpp"
 #include "RunnerShell.cpp"

@@ -5,7 +5,7 @@
 namespace {
 
 const QStringList kMethods = {QStringLiteral("Euler"), QStringLiteral("RK4fixed"), QStringLiteral("RKqs"),
-                              QStringLiteral("RKqc")};
+                              QStringLiteral("RKqc"), QStringLiteral("BDF")};
 const QStringList kOutputControls = {QStringLiteral("steps"), QStringLiteral("time"), QStringLiteral("sync"),
                                      QStringLiteral("steps+sync")};
 
@@ -21,7 +21,7 @@ QList<TOptionRule> RunOptionRules() {
 
 QString RunOptionsHelp() {
   return QStringLiteral(
-    "  --method METHOD          Euler, RK4fixed, RKqs or RKqc\n"
+    "  --method METHOD          Euler, RK4fixed, RKqs, RKqc or BDF (for stiff models)\n"
     "  --start T, --end T       start and end time\n"
     "  --step H                 the integration step (fixed-step methods) or the initial step\n"
     "  --min-step H, --max-step H  the step bounds of the variable-step methods\n"
@@ -45,7 +45,7 @@ QString CheckRunOptionValues(TCommandLine& line) {
   if (line.Has(QStringLiteral("--method"))) {
     const QString method = line.Value(QStringLiteral("--method"));
     if (!kMethods.contains(method, Qt::CaseInsensitive))
-      return QStringLiteral("--method: unknown method '%1' (Euler, RK4fixed, RKqs or RKqc)").arg(method);
+      return QStringLiteral("--method: unknown method '%1' (Euler, RK4fixed, RKqs, RKqc or BDF)").arg(method);
   }
   if (line.Has(QStringLiteral("--output-control")) &&
       !kOutputControls.contains(line.Value(QStringLiteral("--output-control"))))

@@ -61,7 +61,9 @@ QString DefaultCategoryNotation() { return QStringLiteral("<default category>");
 // ---- TCustomDefaults ----
 
 TCustomDefaults::TCustomDefaults() {
-  for (int i = 0; i < DriverCount(); ++i) RunMethods.append(DriverName(i));
+  // A later method is offered to a target group only when the author chooses it, so that the
+  // customization files of models that do not use it stay as they were.
+  for (int i = 0; i < kOriginalDriverCount; ++i) RunMethods.append(DriverName(i));
   DefaultRunMethod = RunMethods.value(0);
 }
 

@@ -99,6 +99,7 @@ public:
     }
   }
   bool Present() const { return !fKeys.isEmpty(); }
+  bool Has(const QString& key) const { return fValues.contains(key.toCaseFolded()); }
   const QStringList& Keys() const { return fKeys; }
   QString Value(const QString& key, const QString& deflt = QString()) const {
     return fValues.value(key.toCaseFolded(), deflt);
@@ -270,8 +271,10 @@ void TExperimentContext::Save(const QString& filename, QString& errorMessage) co
   w.Entry(QStringLiteral("Checksum"), QString::number(FModelChecksum));
 
   w.Section(QStringLiteral("Drivers"));
-  for (int i = 0; i < ::DriverCount(); ++i)
-    w.Entry(DriverName(i), BoolText(FDrivers.contains(DriverName(i), Qt::CaseInsensitive)));
+  for (int i = 0; i < ::DriverCount(); ++i) {
+    const bool offered = FDrivers.contains(DriverName(i), Qt::CaseInsensitive);
+    if (i < kOriginalDriverCount || !offered) w.Entry(DriverName(i), BoolText(offered));
+  }
 
   w.Section(QStringLiteral("RunOptions"));
   w.Entry(QStringLiteral("IntegrationMethod"), FIntegrationMethod);
@@ -381,8 +384,11 @@ void TExperimentContext::ReadSections(const TIniFile& ini, bool fullLoad, QStrin
   const TSectionView drivers(ini, QStringLiteral("Drivers"));
   if (drivers.Present()) {
     FDrivers.clear();
-    for (int i = 0; i < ::DriverCount(); ++i)
-      if (TextBool(drivers.Value(DriverName(i)))) FDrivers << DriverName(i);
+    // A later method missing from the section is offered: files written before it say nothing of it.
+    for (int i = 0; i < ::DriverCount(); ++i) {
+      const bool unmentioned = i >= kOriginalDriverCount && !drivers.Has(DriverName(i));
+      if (unmentioned || TextBool(drivers.Value(DriverName(i)))) FDrivers << DriverName(i);
+    }
   }
 
   const TSectionView runOptions(ini, QStringLiteral("RunOptions"));

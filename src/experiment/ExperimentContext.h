@@ -91,7 +91,7 @@ public:
   const QString& ModelTimeUnit() const { return FModelTimeUnit; }
   int ModelChecksum() const { return FModelChecksum; }
   const QString& DefIntegrationMethod() const { return FIntegrationMethod; }
-  // 1 fixed step (Euler, RK4fixed), 2 variable step (RKqs, RKqc), 0 any other name.
+  // 1 fixed step (Euler, RK4fixed), 2 variable step (RKqs, RKqc, BDF), 0 any other name.
   int DefIntegrationType() const;
   const QString& DefMaxStep() const { return FMaxStep; }
   const QString& DefMinStep() const { return FMinStep; }

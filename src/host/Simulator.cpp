@@ -2,6 +2,7 @@
 #include "host/Simulator.h"
 
 #include "experiment/Experiment.h"
+#include "model/ModelTypes.h"
 #include "host/TabularData.h"
 #include "util/Utilities.h"
 
@@ -87,13 +88,7 @@ TSimulator::~TSimulator() {
   ErrorReporter.reset();
 }
 
-int32_t TSimulator::DriverNumber(const QString& DriverName) {
-  static const QString kNames[] = {QStringLiteral("Euler"), QStringLiteral("RK4fixed"), QStringLiteral("RKqc"),
-                                   QStringLiteral("RKqs")};
-  for (int i = 0; i < 4; ++i)
-    if (DriverName == kNames[i]) return i + 1;
-  return 0;
-}
+int32_t TSimulator::DriverNumber(const QString& DriverName) { return ::DriverNumber(DriverName); }
 
 void TSimulator::SetIntegrationMethod(const QString& DriverName, double MaxSt, double MinSt, double MaxRErr,
                                       double MaxAErr, int32_t IniKind, double IniSt) {

@@ -54,7 +54,7 @@ class TSimulator {
   bool ChecksumOK() const { return FChecksumOK; }
   TModelWrapper* ModelWrapper() const { return Wrapper.get(); }
 
-  // Driver numbers: "Euler" 1, "RK4fixed" 2, "RKqc" 3, "RKqs" 4, any other name 0.
+  // Driver numbers: "Euler" 1, "RK4fixed" 2, "RKqc" 3, "RKqs" 4, "BDF" 5, any other name 0.
   static int32_t DriverNumber(const QString& DriverName);
   void SetIntegrationMethod(const QString& DriverName, double MaxSt, double MinSt, double MaxRErr, double MaxAErr,
                             int32_t IniKind, double IniSt);

@@ -87,7 +87,7 @@ const TEnumTable<3> kIniStep{{{{1, "Maximum step size"}, {2, "Geometric Mean"}, 
                              "Unknown IniStep value: ",
                              "Unknown IniStep: "};
 
-constexpr std::array<const char*, 4> kDriverNames{"Euler", "RK4fixed", "RKqs", "RKqc"};
+constexpr std::array<const char*, 5> kDriverNames{"Euler", "RK4fixed", "RKqs", "RKqc", "BDF"};
 
 }  // namespace
 
@@ -146,12 +146,14 @@ int DriverNumber(const QString& name) {
   if (name == QLatin1String("RK4fixed")) return 2;
   if (name == QLatin1String("RKqc")) return 3;
   if (name == QLatin1String("RKqs")) return 4;
+  if (name == QLatin1String("BDF")) return 5;
   return 0;
 }
 
 int DriverTypeOfName(const QString& name) {
   if (name == QLatin1String("Euler") || name == QLatin1String("RK4fixed")) return dtFixed;
-  if (name == QLatin1String("RKqs") || name == QLatin1String("RKqc")) return dtVariable;
+  if (name == QLatin1String("RKqs") || name == QLatin1String("RKqc") || name == QLatin1String("BDF"))
+    return dtVariable;
   return dtUnknown;
 }
 

@@ -95,9 +95,14 @@ enum : int { isMaximumStep = 1, isGeometricMean = 2, isManualStep = 3 };
 QString IniStepToText(int value);
 int TextToIniStep(const QString& text);
 
-// The integration methods in list order ("Euler", "RK4fixed", "RKqs", "RKqc"). DriverName gives
-// "Unknown" outside 0..DriverCount()-1. DriverNumber is the number handed to the run-time library
-// (Euler 1, RK4fixed 2, RKqc 3, RKqs 4, anything else 0); DriverTypeOfName the step type.
+// The integration methods in list order ("Euler", "RK4fixed", "RKqs", "RKqc", "BDF"). DriverName
+// gives "Unknown" outside 0..DriverCount()-1. DriverNumber is the number handed to the run-time
+// library (Euler 1, RK4fixed 2, RKqc 3, RKqs 4, BDF 5, anything else 0); DriverTypeOfName the step
+// type (BDF is a variable-step method).
+// The first kOriginalDriverCount methods are the ones files always listed; a later one appears in a
+// stored list of offered methods only where it is chosen (or, in the experiment context, refused),
+// so that files which do not use it stay as they were.
+constexpr int kOriginalDriverCount = 4;
 int DriverCount();
 QString DriverName(int index);
 int DriverNumber(const QString& name);

@@ -29,6 +29,31 @@ TDrivers::TDrivers(double stepSize)
   IntervalStart.spVar = spVar;
 }
 
+double TDrivers::CheckedMaxStep(double maxStep)
+{
+  if (!(maxStep > 0)) throw EModelError("Max step size must be positive");
+  return maxStep;
+}
+
+void TDrivers::SetErrorControl(int32_t iniKind, double iniStep, double minStep, double maxStep, double maxErrRel,
+                               double maxErrAbs)
+{
+  if (!(minStep > 0)) throw EModelError("Min step size must be positive");
+  if (!(iniStep > 0)) throw EModelError("Initial step size must be positive");
+  if (!(maxErrRel > 0)) throw EModelError("Max relative error must be positive");
+  if (!(maxErrAbs > 0)) throw EModelError("Max absolute error must be positive");
+  MinStep = minStep;
+  MaxStep = maxStep;
+  switch (iniKind) {
+    case 2: InitialStep = std::sqrt(minStep * maxStep); break;
+    case 3: InitialStep = iniStep; break;
+    default: InitialStep = maxStep;
+  }
+  NextStep = InitialStep;
+  MaxRelErr = maxErrRel;
+  MaxAbsErr = maxErrAbs;
+}
+
 void TDrivers::SetTimeControl(double startTime, double endTime, int32_t outputKind, double outStep,
                               int32_t numSteps)
 {
@@ -159,6 +184,7 @@ int32_t TDrivers::IntegrationLoop(double target, double limit)
   while (going) {
     double saved = 0;
     const double distance = OutputKind == 2 ? limit - t : target - t;
+    StopTime = t + std::max(distance, MinStep);
     if (NextStep > distance) {
       saved = NextStep;
       NextStep = distance;
@@ -205,6 +231,7 @@ void TDrivers::ProcessEvent(double t)
   CalculateAuxVars(parCon.data(), stVar.data(), spVar.data(), auxVar.data(), tabVar.data(), spVar.data(),
                    phaseEvent);
   CalculateDerivs(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), rateVar.data());
+  EventProcessed();
 }
 
 void TDrivers::CopyOutputs(double* values) const

@@ -50,6 +50,16 @@ class TDrivers {
                 double* targetTab, double* targetSp, double* targetRate, int32_t phase);
   TEvaluationContext Context() const { return {parCon.data(), NumSt, HasAuxSection, EndTime}; }
   void ProcessEvent(double t);
+  // Called after an event has been processed: the state or the rates may have jumped.
+  virtual void EventProcessed() {}
+
+  // The step and error settings of the error-controlled drivers, checked in this order: minStep,
+  // iniStep, maxErrRel, maxErrAbs must be positive (maxStep is checked by CheckedMaxStep before
+  // the base is built). iniKind: 1 start with maxStep, 2 with the geometric mean of minStep and
+  // maxStep, 3 with iniStep, any other value with maxStep.
+  static double CheckedMaxStep(double maxStep);
+  void SetErrorControl(int32_t iniKind, double iniStep, double minStep, double maxStep, double maxErrRel,
+                       double maxErrAbs);
   // Inline: called after every step, and most models have no state event.
   bool StateEventCrossed() const
   {
@@ -72,6 +82,9 @@ class TDrivers {
   double MaxRelErr = 0.001;
   double MaxAbsErr = 1e-10;
   double NextStep;
+  // The time the step in progress must not pass: the output moment (or the end) the loop aims at,
+  // but at least the minimum step ahead. Drivers that choose their own steps stop there.
+  double StopTime = NoOutputTime;
   double LastStep = 0;
   bool EventPending = false;
   bool CancelRequested = false;

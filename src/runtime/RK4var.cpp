@@ -9,42 +9,18 @@
 
 namespace quenta {
 
-namespace {
-double CheckedMaxStep(double maxStep)
-{
-  if (!(maxStep > 0)) throw EModelError("Max step size must be positive");
-  return maxStep;
-}
-
-double InitialStepOfKind(int32_t iniKind, double iniStep, double minStep, double maxStep)
-{
-  switch (iniKind) {
-    case 2: return std::sqrt(minStep * maxStep);
-    case 3: return iniStep;
-    default: return maxStep;
-  }
-}
-}  // namespace
-
 TRK4Var::TRK4Var(int32_t iniKind, double iniStep, double minStep, double maxStep, double maxErrRel,
                  double maxErrAbs, double extrapolationFactor)
     : TDrivers(CheckedMaxStep(maxStep)),
       ExtrapolationFactor(extrapolationFactor),
       GrowThreshold(power(MaxGrowFactor / SafetyFactor, 1 / GrowPower))
 {
-  if (!(minStep > 0)) throw EModelError("Min step size must be positive");
-  if (!(iniStep > 0)) throw EModelError("Initial step size must be positive");
-  if (!(maxErrRel > 0)) throw EModelError("Max relative error must be positive");
-  if (!(maxErrAbs > 0)) throw EModelError("Max absolute error must be positive");
+  SetErrorControl(iniKind, iniStep, minStep, maxStep, maxErrRel, maxErrAbs);
+  SavedNextStep = InitialStep;
   savedState.assign(stVar.size(), 0.0);
   savedRates.assign(stVar.size(), 0.0);
   savedSp.assign(spVar.size(), 0.0);
   errorEstimate.assign(stVar.size(), 0.0);
-  MinStep = minStep;
-  MaxStep = maxStep;
-  NextStep = InitialStep = SavedNextStep = InitialStepOfKind(iniKind, iniStep, minStep, maxStep);
-  MaxRelErr = maxErrRel;
-  MaxAbsErr = maxErrAbs;
 }
 
 // A trial at the minimum step raised a fault flag, which ends the run: the trial runs again with

@@ -4,6 +4,7 @@
 // variable number of the model code that was running, releases the run and returns QuentaFailed.
 #include "RunnerShell.h"
 
+#include "BDF.h"
 #include "Drivers.h"
 #include "Euler.h"
 #include "RKqc.h"
@@ -98,6 +99,7 @@ std::unique_ptr<TDrivers> CreateDriver(int32_t driverNum, int32_t iniKind, doubl
     case 2: return std::make_unique<TRK4Fixed>(iniStep);
     case 3: return std::make_unique<TRKQC>(iniKind, iniStep, minStep, maxStep, maxErrRel, maxErrAbs);
     case 4: return std::make_unique<TRKQS>(iniKind, iniStep, minStep, maxStep, maxErrRel, maxErrAbs);
+    case 5: return std::make_unique<TBDF>(iniKind, iniStep, minStep, maxStep, maxErrRel, maxErrAbs);
     default: return std::make_unique<TEuler>(iniStep);
   }
 }

@@ -6,6 +6,7 @@
 #include "model/ModelIndex.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,8 +54,9 @@ TEST_F(ExperimentContextTest, InitTakesTheModelsComponentsInKindOrder) {
   EXPECT_EQ(context.ModelDateTime(), "2024-05-01 (10:11:12)");
   EXPECT_EQ(context.ModelTimeUnit(), "h");
   EXPECT_EQ(context.ModelChecksum(), model->Checksum());
-  ASSERT_EQ(context.DriverCount(), 4);
+  ASSERT_EQ(context.DriverCount(), 5);
   EXPECT_EQ(context.Driver(3), "RKqc");
+  EXPECT_EQ(context.Driver(4), "BDF");
 
   EXPECT_EQ(ComponentNames(context),
             QStringList({"time", "x1", "x2", "x3", "x4", "x5", "x6", "x7", "conc", "k", "V", "half", "dose", "peak"}));
@@ -131,7 +133,8 @@ TEST_F(ExperimentContextTest, SavedFileHasEverySectionInOrder) {
                                   "[Descriptions]", "[DisplayNames]", "[Categories]", "[StateVariables]",
                                   "[Parameters]", "[Tabulars]", "[ShowDuringRun]", "[DontStore]"}));
   EXPECT_TRUE(text.contains("[ZeltoODE]\nVersion=1.3.4\n"));
-  EXPECT_TRUE(text.contains("[Drivers]\nEuler=True\nRK4fixed=True\nRKqs=True\nRKqc=True\n"));
+  // BDF, offered too, is not written: the file is the one the four methods always gave.
+  EXPECT_TRUE(text.contains("[Drivers]\nEuler=True\nRK4fixed=True\nRKqs=True\nRKqc=True\n[RunOptions]"));
   EXPECT_TRUE(text.contains("DuringOrEnding=During\nOutputControl=StepsBySteps\n"));
   EXPECT_TRUE(text.contains("[Categories]\nAll=All,True,True,True,True\n[StateVariables]"));
   EXPECT_TRUE(text.contains("[Descriptions]\ntime=Current time in experiment\nx1=Amount in the gut before absorption\n"
@@ -143,6 +146,46 @@ TEST_F(ExperimentContextTest, SavedFileHasEverySectionInOrder) {
   EXPECT_TRUE(text.contains("[ShowDuringRun]\nx1=\nx2=\n"));
   EXPECT_TRUE(text.endsWith("[DontStore]\n"));
   EXPECT_TRUE(text.contains(QString("Checksum=%1\n").arg(model->Checksum())));
+}
+
+// A method added after the original four is written only where it is refused or chosen; a file that
+// does not name it offers it.
+TEST_F(ExperimentContextTest, BdfIsStoredOnlyWhereItIsRefusedOrChosen) {
+  struct Case {
+    const char* drivers;  // the Drivers section read
+    const char* method;
+    bool offered;
+    const char* written;  // the Drivers section then written, up to the next section
+  };
+  const Case cases[] = {
+      {"Euler=True\nRK4fixed=True\nRKqs=True\nRKqc=True\n", "RKqs", true,
+       "[Drivers]\nEuler=True\nRK4fixed=True\nRKqs=True\nRKqc=True\n[RunOptions]\nIntegrationMethod=RKqs\n"},
+      {"Euler=True\nRK4fixed=True\nRKqs=True\nRKqc=True\nBDF=False\n", "RKqs", false,
+       "[Drivers]\nEuler=True\nRK4fixed=True\nRKqs=True\nRKqc=True\nBDF=False\n[RunOptions]\n"},
+      {"Euler=False\nRK4fixed=False\nRKqs=True\nRKqc=True\nBDF=True\n", "BDF", true,
+       "[Drivers]\nEuler=False\nRK4fixed=False\nRKqs=True\nRKqc=True\n[RunOptions]\nIntegrationMethod=BDF\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drivers);
+    TExperimentContext context;
+    context.Init(*model);
+    WriteFile(Path("custom"), QStringLiteral("[RunOptions]\nIntegrationMethod=%1\n[Drivers]\n%2")
+                                  .arg(QLatin1String(c.method), QLatin1String(c.drivers))
+                                  .toLatin1());
+    QString message = "not run";
+    context.Load(Path("custom"), message);
+    ASSERT_EQ(message, "");
+    bool offered = false;
+    for (int i = 0; i < context.DriverCount(); ++i) offered = offered || context.Driver(i) == "BDF";
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_EQ(context.DefIntegrationType(), 2);  // BDF is a variable-step method like RKqs
+    context.Save(Path("m.meta_exp"), message);
+    ASSERT_EQ(message, "");
+    QFile file(Path("m.meta_exp"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll()).replace("\r\n", "\n");
+    EXPECT_TRUE(text.contains(QLatin1String(c.written))) << text.toStdString();
+  }
 }
 
 TEST_F(ExperimentContextTest, RoundTripKeepsEveryField) {
@@ -170,7 +213,7 @@ TEST_F(ExperimentContextTest, RoundTripKeepsEveryField) {
   EXPECT_EQ(copy.ModelDateTime(), original.ModelDateTime());
   EXPECT_EQ(copy.ModelTimeUnit(), original.ModelTimeUnit());
   EXPECT_EQ(copy.ModelChecksum(), original.ModelChecksum());
-  EXPECT_EQ(copy.DriverCount(), 2);
+  EXPECT_EQ(copy.DriverCount(), 3);  // BDF too: the custom file does not name it
   EXPECT_EQ(copy.Driver(0), "RKqs");
   EXPECT_EQ(copy.DefIntegrationMethod(), "RKqs");
   EXPECT_EQ(copy.DefEndTime(), "24");
@@ -399,7 +442,7 @@ TEST_F(ExperimentContextTest, OverlayWithoutSectionsChangesNothing) {
                          message);
   ASSERT_EQ(message, "");
   EXPECT_EQ(c->ShowInSimulation().size(), 6);
-  EXPECT_EQ(c->DriverCount(), 4);
+  EXPECT_EQ(c->DriverCount(), 5);
   EXPECT_EQ(c->DefDuringOrEnding(), 0);  // texts compare with case
   EXPECT_EQ(c->DefOutputControl(), 1);
 }

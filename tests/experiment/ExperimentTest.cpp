@@ -32,7 +32,7 @@ TEST_F(ExperimentTest, InitTakesIdentityRunOptionsAndVariablesFromTheContext) {
   EXPECT_EQ(e->MModelDate, "2024-05-01 (10:11:12)");
   EXPECT_EQ(e->ModelTimeUnit, "h");
   EXPECT_EQ(e->ModelChecksum, context->ModelChecksum());
-  EXPECT_EQ(e->RunMethods.size(), 4);
+  EXPECT_EQ(e->RunMethods.size(), 5);
   EXPECT_EQ(e->MMethod, "Euler");
   EXPECT_EQ(e->MTypeOfTimeStep, 1);
   EXPECT_EQ(e->MIniStepType, 1);

@@ -297,10 +297,13 @@ TEST(Model, KindNumberingsDriversAndTabularTexts) {
   EXPECT_EQ(TypeCodeAbbreviation(100), "Ag");
   EXPECT_EQ(TypeCodeAbbreviation(55), "");
   EXPECT_EQ(KindAbbreviation(tpPseudo), "Ps");
-  EXPECT_EQ(DriverCount(), 4);
+  EXPECT_EQ(DriverCount(), 5);
   EXPECT_EQ(DriverName(2), "RKqs");
-  EXPECT_EQ(DriverName(4), "Unknown");
+  EXPECT_EQ(DriverName(4), "BDF");
+  EXPECT_EQ(DriverName(5), "Unknown");
   EXPECT_EQ(DriverNumber("RKqs"), 4);
+  EXPECT_EQ(DriverNumber("BDF"), 5);
+  EXPECT_EQ(DriverTypeOfName("BDF"), dtVariable);
   EXPECT_EQ(DriverNumber("rkqs"), 0);
   EXPECT_EQ(DriverTypeOfName("RK4fixed"), dtFixed);
   EXPECT_EQ(DriverTypeOfName("RKqc"), dtVariable);

@@ -14,7 +14,7 @@ using quenta::StatusEndTime;
 using quenta::StatusMinStepForced;
 using quenta::StatusOutputMoment;
 
-constexpr int Euler = 1, RK4 = 2, RKqc = 3, RKqs = 4;
+constexpr int Euler = 1, RK4 = 2, RKqc = 3, RKqs = 4, BDF = 5;
 constexpr int ByStepsCount = 1, ByStepsTime = 2, Synchronize = 3, StepsPlusSynchronize = 4;
 constexpr int LogisticStepSize = 8;  // OffsetSp of the logistic model: the step size
 
@@ -116,7 +116,7 @@ TEST(OutputControl, AShortenedStepGivesBackThePlannedStep)
 
 TEST(OutputControl, VariableStepsLandOnEveryOutputTime)
 {
-  for (int driver : {RKqc, RKqs}) {
+  for (int driver : {RKqc, RKqs, BDF}) {
     SCOPED_TRACE(driver);
     QuentaLibrary lib("quenta_Logistic");
     ASSERT_EQ(lib.RunnerSetup(driver, 3, 0.01, 1e-6, 0.7, 1e-6, 1e-10), QuentaOk);
@@ -251,7 +251,7 @@ TEST(VariableStep, AnExactTrialGrowsTheStepFivefoldUpToTheMaximum)
 
 TEST(VariableStep, AStepThatCannotMeetTheBoundAtTheMinimumIsTakenAndReported)
 {
-  for (int driver : {RKqc, RKqs}) {
+  for (int driver : {RKqc, RKqs, BDF}) {
     SCOPED_TRACE(driver);
     QuentaLibrary lib("quenta_Logistic");
     ASSERT_EQ(lib.RunnerSetup(driver, 1, 1, 0.5, 1, 1e-14, 1e-20), QuentaOk);

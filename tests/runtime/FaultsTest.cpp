@@ -11,7 +11,7 @@ namespace {
 
 using quenta::StatusEndTime;
 
-constexpr int Euler = 1, RK4 = 2, RKqc = 3, RKqs = 4;
+constexpr int Euler = 1, RK4 = 2, RKqc = 3, RKqs = 4, BDF = 5;
 constexpr int Synchronize = 3;
 
 // Faults model: x 1, w 2, a 4, b 5, p 8, c 9, g 10, s 11, tfault 12, tlimit 13, q 14. Parameter rows
@@ -81,6 +81,12 @@ TEST(Faults, EachFaultNamesItsSectionAndComponent)
        "Floating point overflow", 100, 2},
       {"the overflow at the minimum step of step doubling", RKqc, 10, 10, 10, {.params = {{S, 1.0}}},
        "Floating point overflow", 100, 2},
+      {"division by zero in a rate with BDF", BDF, 0.1, 1e-6, 0.1, {.params = {{P, 0.0}}},
+       "Floating point division by zero", 100, 1},
+      {"division by zero in an auxiliary at time 2 with BDF", BDF, 0.1, 1e-6, 0.5, {.params = {{TFault, 2.0}}},
+       "Floating point division by zero", 2, 4},
+      {"invalid operation in a pseudo constant with BDF", BDF, 0.1, 1e-6, 0.1, {.params = {{C, -1.0}}},
+       "Invalid floating point operation", 4, 14},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,7 +116,7 @@ TEST(Faults, VariableStepsHalveAwayFromAnOverflow)
 // fault reaches the caller, just before the limit.
 TEST(Faults, AFaultThatStepsCannotAvoidReachesTheCallerAtTheMinimumStep)
 {
-  for (int driver : {RKqc, RKqs}) {
+  for (int driver : {RKqc, RKqs, BDF}) {
     SCOPED_TRACE(driver);
     QuentaLibrary lib("quenta_Faults");
     const Failure failure = RunFaults(lib, driver, 0.1, 1e-3, 0.5, {.params = {{TLimit, 2.5}}});

@@ -121,7 +121,7 @@ TEST(RunnerShell, OutputValueLooksUpEveryBlockAndNaNOutside)
 TEST(RunnerShell, UnknownDriverNumbersGiveEuler)
 {
   // Euler with step 1 from N = 10: N(1) = 10 + 1 * 0.5 * 10 * 0.9.
-  for (int driver : {0, 1, 5, -1}) {
+  for (int driver : {0, 1, 6, -1}) {
     SCOPED_TRACE(driver);
     QuentaLibrary lib("quenta_Logistic");
     ASSERT_EQ(lib.RunnerSetup(driver, 0, 1, 1, 1, 1e-3, 1e-10), QuentaOk);

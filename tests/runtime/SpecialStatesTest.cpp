@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int RK4 = 2, RKqc = 3, RKqs = 4;
+constexpr int RK4 = 2, RKqc = 3, RKqs = 4, BDF = 5;
 constexpr int Synchronize = 3;
 
 // Specials model: x' = cos(time) (x = sin(time)), y' = input, v = steps; input: linear tabular of
@@ -97,10 +97,25 @@ TEST(SpecialStates, TabularsAreLookedUpAtTheirIndex)
   EXPECT_EQ(other.Value(V), 1.0);
 }
 
+// BDF holds the special states during the solver's evaluations and advances them with each accepted
+// step: with the same largest step it follows the fixed-step run.
+TEST(SpecialStates, BdfFollowsTheRulesLikeTheFixedStepRun)
+{
+  QuentaLibrary bdf("quenta_Specials"), rk4("quenta_Specials");
+  StartSpecials(bdf, BDF, 0.01, 0, 8, 0.5);
+  StartSpecials(rk4, RK4, 0.01, 0, 8, 0.5);
+  for (double t = 0.5; t <= 8; t += 0.5) {
+    const std::vector<double> expected = OutputsAt(rk4, t), out = OutputsAt(bdf, t);
+    for (int var : {X, Y, Input, Steps, Hyst, Delayed, Switched, Avg, Low, High})
+      EXPECT_NEAR(out[var], expected[var], 1e-4) << "variable " << var << " at " << t;
+    EXPECT_NEAR(out[Frozen], expected[Frozen], 0.011) << t;  // frozen at the first step past 5
+  }
+}
+
 // Rejected trials record their last evaluation in the delay; the delayed value must not suffer.
 TEST(SpecialStates, DelaysStayAccurateWithVariableSteps)
 {
-  for (int driver : {RKqc, RKqs}) {
+  for (int driver : {RKqc, RKqs, BDF}) {
     SCOPED_TRACE(driver);
     QuentaLibrary lib("quenta_Specials");
     StartSpecials(lib, driver, 0.5, 0, 20, 0.5);

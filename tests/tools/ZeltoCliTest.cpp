@@ -111,6 +111,7 @@ const TMethodCase kMethods[] = {
     {"RK4fixed", {"--step", "0.01"}, 1e-7},
     {"RKqs", {"--rel-error", "1e-9", "--abs-error", "1e-12", "--max-step", "0.5", "--min-step", "1e-9"}, 1e-6},
     {"RKqc", {"--rel-error", "1e-9", "--abs-error", "1e-12", "--max-step", "0.5", "--min-step", "1e-9"}, 1e-6},
+    {"BDF", {"--rel-error", "1e-10", "--abs-error", "1e-12", "--max-step", "0.5", "--min-step", "1e-9"}, 1e-6},
 };
 
 // Runs an example's stored experiment with one method and reads the CSV.

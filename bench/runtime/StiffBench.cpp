@@ -1,0 +1,92 @@
+// BDF on two stiff problems (the Robertson and Van der Pol test models) side by side with SciPy's
+// Radau and LSODA and deSolve's lsoda, when those are installed: run time and steps of each, and
+// the ratio to BDF. A plain program: bench_stiff.
+#include "runtime/RunnerShell.h"
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double RelErr = 1e-8, AbsErr = 1e-14;
+
+struct TResult {
+  double seconds = 0;
+  long steps = 0;
+};
+
+template <class F>
+F Bind(void* library, const char* name)
+{
+  return reinterpret_cast<F>(dlsym(library, name));
+}
+
+// One BDF run to endTime with an output at every step (which counts them).
+TResult RunBdf(const char* path, double endTime, double minStep)
+{
+  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    std::fprintf(stderr, "%s\n", dlerror());
+    std::exit(1);
+  }
+  auto setup = Bind<decltype(&RunnerSetup)>(library, "RunnerSetup");
+  auto time = Bind<decltype(&RunnerSetTimeControl)>(library, "RunnerSetTimeControl");
+  auto initial = Bind<decltype(&RunnerSetInitialState)>(library, "RunnerSetInitialState");
+  auto interval = Bind<decltype(&RunnerDoOutputInterval)>(library, "RunnerDoOutputInterval");
+  auto pars = Bind<decltype(&RInfoNumPar)>(library, "RInfoNumPar")();
+  auto states = Bind<decltype(&RInfoNumStVar)>(library, "RInfoNumStVar")();
+  std::vector<double> par(pars + 1), st(states + 1);
+  std::vector<uint8_t> parMask(pars + 1), stMask(states + 1);
+  TResult result;
+  const auto start = std::chrono::steady_clock::now();
+  setup(5, 3, minStep, minStep, endTime, RelErr, AbsErr);
+  time(0, endTime, 1, 1, 1);
+  initial(par.data(), pars + 1, parMask.data(), pars + 1, st.data(), states + 1, stMask.data(), states + 1);
+  for (int32_t status = 0; status == 0 || status == 3; ++result.steps) {
+    double t = 0;
+    if (interval(&t, &status) != QuentaOk) break;
+  }
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  dlclose(library);
+  return result;
+}
+
+void Compare(const char* command, const char* problem, const TResult& bdf)
+{
+  FILE* pipe = popen(command, "r");
+  if (!pipe) return;
+  char name[64], method[64];
+  double seconds;
+  long steps;
+  while (std::fscanf(pipe, "%63s %63s %lf %ld", name, method, &seconds, &steps) == 4)
+    if (std::string(name) == problem)
+      std::printf("  %-6s %9.4f s %8ld steps   time / BDF %7.2f   steps / BDF %6.2f\n", method, seconds, steps,
+                  seconds / bdf.seconds, double(steps) / double(bdf.steps));
+  pclose(pipe);
+}
+
+}  // namespace
+
+int main()
+{
+  char bounds[64];
+  std::snprintf(bounds, sizeof bounds, "%g %g", RelErr, AbsErr);
+  const std::string python = "python3 " BENCH_SCRIPT_DIR "/stiff_others.py " + std::string(bounds) + " 2>/dev/null";
+  const std::string r = "Rscript " BENCH_SCRIPT_DIR "/stiff_others.R " + std::string(bounds) + " 2>/dev/null";
+  struct TProblem {
+    const char *name, *library;
+    double endTime, minStep;
+  } problems[] = {{"Robertson", BENCH_ROBERTSON_LIBRARY, 4e10, 4e-5}, {"VanDerPol", BENCH_VANDERPOL_LIBRARY, 3400, 1e-12}};
+  std::printf("Stiff problems, bounds %g (rel) and %g (abs)\n", RelErr, AbsErr);
+  for (const TProblem& p : problems) {
+    const TResult bdf = RunBdf(p.library, p.endTime, p.minStep);
+    std::printf("%s to t = %g\n  BDF    %9.4f s %8ld steps\n", p.name, p.endTime, bdf.seconds, bdf.steps);
+    Compare(python.c_str(), p.name, bdf);
+    Compare(r.c_str(), p.name, bdf);
+  }
+}

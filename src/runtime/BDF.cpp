@@ -1,0 +1,244 @@
+// One BDF step through CVODE. The solver's evaluations are look-aheads into work vectors; the
+// accepted state is evaluated once more into the driver's own vectors, where delays record it.
+#include "BDF.h"
+
+#include "DLLconst.h"
+#include "RunTimeModel.h"
+
+#include <cvode/cvode.h>
+#include <nvector/nvector_serial.h>
+#include <sunlinsol/sunlinsol_dense.h>
+#include <sunmatrix/sunmatrix_dense.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace quenta {
+
+struct TBDF::TSolver {
+  SUNContext Context = nullptr;
+  N_Vector Y = nullptr;
+  SUNMatrix Jacobian = nullptr;
+  SUNLinearSolver Linear = nullptr;
+  void* Memory = nullptr;
+  bool Initialised = false;
+
+  ~TSolver()
+  {
+    if (Memory) CVodeFree(&Memory);
+    if (Linear) SUNLinSolFree(Linear);
+    if (Jacobian) SUNMatDestroy(Jacobian);
+    if (Y) N_VDestroy(Y);
+    if (Context) SUNContext_Free(&Context);
+  }
+
+  double* State() const { return N_VGetArrayPointer(Y); }
+
+  // Errors cannot cross the solver (C code): they are kept and the solver is told to give up.
+  static int RightHandSide(realtype t, N_Vector y, N_Vector ydot, void* self)
+  {
+    auto& driver = *static_cast<TBDF*>(self);
+    try {
+      driver.EvaluateAt(t, N_VGetArrayPointer(y), N_VGetArrayPointer(ydot));
+      return 0;
+    } catch (...) {
+      driver.EvaluationError = std::current_exception();
+      return -1;
+    }
+  }
+
+  // The error weights of the bounds, loosened by Looseness when a step must be forced (the solver
+  // cannot take new tolerances once it has begun).
+  static int ErrorWeights(N_Vector y, N_Vector weights, void* self)
+  {
+    const auto& driver = *static_cast<const TBDF*>(self);
+    const double rel = driver.MaxRelErr * driver.Looseness, abs = driver.MaxAbsErr * driver.Looseness;
+    const double* v = N_VGetArrayPointer(y);
+    double* w = N_VGetArrayPointer(weights);
+    for (int32_t i = 0; i < driver.NumSt; ++i) w[i] = 1 / (rel * std::fabs(v[i]) + abs);
+    return 0;
+  }
+
+  // Keeps the solver's last error text for the failure message instead of printing it.
+  static void KeepMessage(int errorCode, const char*, const char*, char* message, void* self)
+  {
+    if (errorCode < 0) static_cast<TBDF*>(self)->SolverMessage = message;
+  }
+};
+
+TBDF::TBDF(int32_t iniKind, double iniStep, double minStep, double maxStep, double maxErrRel, double maxErrAbs)
+    : TDrivers(CheckedMaxStep(maxStep)), Solver(std::make_unique<TSolver>()), ManualInitialStep(iniKind == 3)
+{
+  SetErrorControl(iniKind, iniStep, minStep, maxStep, maxErrRel, maxErrAbs);
+  stageSt.assign(stVar.size(), 0.0);
+  stageAux.assign(auxVar.size(), 0.0);
+  stageTab.assign(tabVar.size(), 0.0);
+  stageSp.assign(spVar.size(), 0.0);
+  stageRate.assign(rateVar.size(), 0.0);
+  savedSp.assign(spVar.size(), 0.0);
+  if (NumSt == 0) return;  // time alone needs no solver
+  TSolver& s = *Solver;
+  if (SUNContext_Create(nullptr, &s.Context) != 0 || !(s.Y = N_VNew_Serial(NumSt, s.Context)) ||
+      !(s.Jacobian = SUNDenseMatrix(NumSt, NumSt, s.Context)) ||
+      !(s.Linear = SUNLinSol_Dense(s.Y, s.Jacobian, s.Context)) || !(s.Memory = CVodeCreate(CV_BDF, s.Context)))
+    throw EModelError("Not enough memory for the BDF method");
+}
+
+TBDF::~TBDF() = default;
+
+template <class TEvaluation>
+void TBDF::Checked(TEvaluation evaluation)
+{
+  // A flag raised by the solver's own arithmetic is not the model's.
+  if (FloatFaultRaised()) ClearFloatFaults();
+  evaluation();
+  if (CheckEachSection || !FloatFaultRaised()) [[likely]]
+    return;
+  const int flags = RaisedFloatFaults();
+  ClearFloatFaults();
+  TSectionChecks checks(true);
+  // The failure leaves no flag behind: the output interval would take a raised one for a fault it
+  // has yet to locate, and run again.
+  try {
+    evaluation();
+  } catch (...) {
+    ClearFloatFaults();
+    throw;
+  }
+  ClearFloatFaults();
+  RaiseUnlocatedFloatFault(flags);
+}
+
+// The rates at (t, y) with the special states of the start of the step: a look-ahead.
+void TBDF::EvaluateAt(double t, const double* y, double* ydot)
+{
+  Checked([&] {
+    const double h = t - StepStart;
+    stageSt[0] = t;
+    std::copy(y, y + NumSt, stageSt.begin() + 1);
+    savedSp[0] = h;
+    stageAux[0] = EndTime;
+    stageSp[0] = h;
+    if (HasAuxSection)
+      CalculateAuxVars(parCon.data(), stageSt.data(), savedSp.data(), stageAux.data(), stageTab.data(),
+                       stageSp.data(), phaseIntermediate);
+    CalculateDerivs(parCon.data(), stageSt.data(), stageAux.data(), stageTab.data(), stageSp.data(),
+                    stageRate.data());
+  });
+  std::copy(stageRate.begin() + 1, stageRate.end(), ydot);
+}
+
+// The accepted state (already in stVar) with its auxiliaries, special states and rates.
+void TBDF::EvaluateAcceptedStep(double h)
+{
+  Checked([&] {
+    savedSp[0] = h;
+    auxVar[0] = EndTime;
+    spVar[0] = h;
+    if (HasAuxSection)
+      CalculateAuxVars(parCon.data(), stVar.data(), savedSp.data(), auxVar.data(), tabVar.data(), spVar.data(),
+                       phaseNormal);
+    CalculateDerivs(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), rateVar.data());
+  });
+}
+
+bool TBDF::StateChangedOutside() const
+{
+  if (stVar[0] != SolverTime) return true;
+  const double* y = Solver->State();
+  for (int32_t i = 1; i <= NumSt; ++i)
+    if (stVar[i] != y[i - 1]) return true;
+  return false;
+}
+
+void TBDF::Restart(double t0)
+{
+  TSolver& s = *Solver;
+  std::copy(stVar.begin() + 1, stVar.end(), s.State());
+  int flag;
+  if (!s.Initialised) {
+    flag = CVodeInit(s.Memory, &TSolver::RightHandSide, t0, s.Y);
+    if (flag == CV_SUCCESS) flag = CVodeSetUserData(s.Memory, this);
+    if (flag == CV_SUCCESS) flag = CVodeSetErrHandlerFn(s.Memory, &TSolver::KeepMessage, this);
+    if (flag == CV_SUCCESS) flag = CVodeSetLinearSolver(s.Memory, s.Linear, s.Jacobian);
+    if (flag == CV_SUCCESS) flag = CVodeWFtolerances(s.Memory, &TSolver::ErrorWeights);
+    if (flag == CV_SUCCESS) flag = CVodeSetMaxStep(s.Memory, MaxStep);
+    if (flag == CV_SUCCESS) flag = CVodeSetMinStep(s.Memory, MinStep);
+    if (flag == CV_SUCCESS) flag = CVodeSetInitStep(s.Memory, ManualInitialStep ? InitialStep : 0.0);
+    s.Initialised = flag == CV_SUCCESS;
+  } else {
+    // A later restart (an event, a changed state) lets the solver find its first step again.
+    flag = CVodeSetInitStep(s.Memory, 0.0);
+    if (flag == CV_SUCCESS) flag = CVodeReInit(s.Memory, t0, s.Y);
+  }
+  if (flag != CV_SUCCESS) Fail(flag);
+  SolverTime = t0;
+  RestartPending = false;
+}
+
+int32_t TBDF::StepWithoutStates()
+{
+  const double h = std::min(NextStep, MaxStep);
+  stVar[0] += h;
+  EvaluateAcceptedStep(h);
+  LastStep = h;
+  return StateEventCrossed() ? stepStateEvent : stepNormal;
+}
+
+int32_t TBDF::DoStep()
+{
+  if (NumSt == 0) return StepWithoutStates();
+  TSolver& s = *Solver;
+  StepStart = stVar[0];
+  if (RestartPending || StateChangedOutside()) Restart(StepStart);
+  std::copy(spVar.begin() + 1, spVar.end(), savedSp.begin() + 1);
+
+  int flag = CVodeSetStopTime(s.Memory, StopTime);
+  if (flag != CV_SUCCESS) Fail(flag);
+
+  int32_t code = stepNormal;
+  double t = StepStart;
+  EvaluationError = nullptr;
+  flag = CVode(s.Memory, StepStart + NextStep, s.Y, &t, CV_ONE_STEP);
+  if ((flag == CV_ERR_FAILURE || flag == CV_CONV_FAILURE) && !EvaluationError) {
+    // The bounds cannot be met at the minimum step: take the step with looser ones.
+    for (Looseness = 100; flag < 0 && !EvaluationError && Looseness <= 1e40; Looseness *= 100)
+      flag = CVode(s.Memory, StepStart + NextStep, s.Y, &t, CV_ONE_STEP);
+    Looseness = 1;
+    code = stepMinStepForced;
+  }
+  if (EvaluationError) {
+    if (FloatFaultRaised()) ClearFloatFaults();
+    std::rethrow_exception(EvaluationError);
+  }
+  if (flag < 0) Fail(flag);
+
+  stVar[0] = SolverTime = t;
+  std::copy(s.State(), s.State() + NumSt, stVar.begin() + 1);
+  LastStep = t - StepStart;
+  EvaluateAcceptedStep(LastStep);
+  // Faults of the solver's own arithmetic (every evaluation of the model has been checked).
+  if (FloatFaultRaised()) ClearFloatFaults();
+
+  double next = 0;
+  CVodeGetCurrentStep(s.Memory, &next);
+  NextStep = std::max(std::min(next, MaxStep), MinStep);
+  if (code == stepNormal && StateEventCrossed()) code = stepStateEvent;
+  return code;
+}
+
+void TBDF::Fail(int flag)
+{
+  std::string message = "BDF method: ";
+  if (SolverMessage.empty()) {
+    char* name = CVodeGetReturnFlagName(flag);
+    message += name ? name : "solver failure";
+    free(name);
+  } else {
+    message += SolverMessage;
+  }
+  throw EModelError(message);
+}
+
+}  // namespace quenta
