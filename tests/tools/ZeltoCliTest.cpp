@@ -210,6 +210,33 @@ TEST_F(ZeltoCli, RiverDelaysItsOutflowAndFollowsItsMeasuredInflow) {
   }
 }
 
+// The stiff examples run their stored experiments, which choose BDF, to the values of a
+// high-accuracy reference (SciPy's Radau at a relative tolerance of 1e-12).
+TEST_F(ZeltoCli, TheStiffExamplesReachTheReferenceWithTheirStoredExperiments) {
+  struct TStiffCase {
+    const char* Name;
+    std::vector<std::pair<const char*, double>> EndValues;
+    double Tolerance;  // relative
+  };
+  const TStiffCase cases[] = {
+      {"Robertson", {{"A", 0.004938274520979786}, {"B", 1.9849940879543587e-08}, {"C", 0.9950617056290815}}, 1e-6},
+      {"VanDerPol", {{"x", 1.8797976343071077}, {"v", -0.0007419356119928885}}, 1e-5},
+  };
+  for (const TStiffCase& example : cases) {
+    SCOPED_TRACE(example.Name);
+    const QString name = QString::fromLatin1(example.Name);
+    const QString bundle = Bundle(name, name), csv = Scratch(name + QStringLiteral(".csv"));
+    const TCliResult result = RunCli({QStringLiteral("run"), bundle, QStringLiteral("--experiment"),
+                                      Examples + name + u'/' + name + QStringLiteral(".exp"), QStringLiteral("--csv"), csv});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+    const TTable table = ReadCsvFile(csv);
+    ASSERT_FALSE(table.Rows.empty());
+    const int last = int(table.Rows.size()) - 1;
+    for (const auto& [output, expected] : example.EndValues)
+      EXPECT_NEAR(table.At(last, output), expected, example.Tolerance * std::abs(expected)) << output;
+  }
+}
+
 TEST_F(ZeltoCli, ThermostatSpecialStatesDoWhatTheirKindsSay) {
   for (const TMethodCase& method : {kMethods[0], kMethods[1]}) {
     SCOPED_TRACE(method.Method);
