@@ -354,6 +354,36 @@ TEST_F(ExperimentRun, AuditAccuracyFlagsACoarseStepAndPassesAFineOne)
     EXPECT_GT(Experiment().ExperimentData->Rows(), 0);
 }
 
+// BDF is offered among the variable-step methods; chosen there, it is what runs and what the
+// saved experiment says.
+TEST_F(ExperimentRun, BdfChosenInTheEditorRunsAndIsSaved)
+{
+    FWindow.ExpActions().NewExperiment->trigger();
+    TfrmDefineExp* editor = FWindow.ExperimentWindow();
+    ASSERT_NE(editor, nullptr);
+    editor->Pages()->setCurrentIndex(TfrmDefineExp::pgRunOptions);
+    editor->FixedStepButton()->click();
+    QComboBox* methods = editor->MethodList();
+    EXPECT_EQ(methods->findText(QStringLiteral("BDF")), -1) << "not a fixed-step method";
+    editor->VariableStepButton()->click();
+    ASSERT_NE(methods->findText(QStringLiteral("BDF")), -1);
+    methods->setCurrentIndex(methods->findText(QStringLiteral("BDF")));
+    emit methods->activated(methods->currentIndex());  // as a user's choice in the list
+    EXPECT_EQ(Experiment().MMethod, QStringLiteral("BDF"));
+
+    TfrmSimulation* simulation = StartRun();
+    ASSERT_NE(simulation, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return simulation->Idle(); }));
+    EXPECT_EQ(simulation->Run()->SimState(), TSimulator::kFinished) << FScript.Texts().join(" | ").toStdString();
+    EXPECT_GT(Experiment().ExperimentData->Rows(), 1);
+
+    FNextFile = File(QStringLiteral("bdf.exp"));
+    FWindow.ExpActions().SaveExperiment->trigger();
+    QFile saved(FNextFile);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("BDF"));
+}
+
 TEST_F(ExperimentRun, StopDialogAbortsTheRunAndClosingAsksAboutSaving)
 {
     FWindow.ExpActions().NewExperiment->trigger();
