@@ -56,18 +56,26 @@ TResult RunBdf(const char* path, double endTime, double minStep)
   return result;
 }
 
-void Compare(const char* command, const char* problem, const TResult& bdf)
-{
-  FILE* pipe = popen(command, "r");
-  if (!pipe) return;
-  char name[64], method[64];
+struct TOtherResult {
+  std::string problem, method;
   double seconds;
   long steps;
-  while (std::fscanf(pipe, "%63s %63s %lf %ld", name, method, &seconds, &steps) == 4)
-    if (std::string(name) == problem)
-      std::printf("  %-6s %9.4f s %8ld steps   time / BDF %7.2f   steps / BDF %6.2f\n", method, seconds, steps,
-                  seconds / bdf.seconds, double(steps) / double(bdf.steps));
+};
+
+// The lines "<problem> <method> <seconds> <steps>" a peer's script prints; none when the peer is
+// missing.
+std::vector<TOtherResult> RunOthers(const std::string& command)
+{
+  std::vector<TOtherResult> results;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return results;
+  char problem[64], method[64];
+  double seconds;
+  long steps;
+  while (std::fscanf(pipe, "%63s %63s %lf %ld", problem, method, &seconds, &steps) == 4)
+    results.push_back({problem, method, seconds, steps});
   pclose(pipe);
+  return results;
 }
 
 }  // namespace
@@ -76,8 +84,14 @@ int main()
 {
   char bounds[64];
   std::snprintf(bounds, sizeof bounds, "%g %g", RelErr, AbsErr);
-  const std::string python = "python3 " BENCH_SCRIPT_DIR "/stiff_others.py " + std::string(bounds) + " 2>/dev/null";
-  const std::string r = "Rscript " BENCH_SCRIPT_DIR "/stiff_others.R " + std::string(bounds) + " 2>/dev/null";
+  // SciPy may live with the system's Python only, when another python3 comes first on the path.
+  std::vector<TOtherResult> others;
+  for (const char* python : {"python3", "/usr/bin/python3"}) {
+    others = RunOthers(std::string(python) + " " BENCH_SCRIPT_DIR "/stiff_others.py " + bounds + " 2>/dev/null");
+    if (!others.empty()) break;
+  }
+  for (const TOtherResult& r : RunOthers("Rscript " BENCH_SCRIPT_DIR "/stiff_others.R " + std::string(bounds) + " 2>/dev/null"))
+    others.push_back(r);
   struct TProblem {
     const char *name, *library;
     double endTime, minStep;
@@ -86,7 +100,10 @@ int main()
   for (const TProblem& p : problems) {
     const TResult bdf = RunBdf(p.library, p.endTime, p.minStep);
     std::printf("%s to t = %g\n  BDF    %9.4f s %8ld steps\n", p.name, p.endTime, bdf.seconds, bdf.steps);
-    Compare(python.c_str(), p.name, bdf);
-    Compare(r.c_str(), p.name, bdf);
+    for (const TOtherResult& other : others)
+      if (other.problem == p.name)
+        std::printf("  %-6s %9.4f s %8ld steps   time / BDF %7.2f   steps / BDF %6.2f\n", other.method.c_str(),
+                    other.seconds, other.steps, other.seconds / bdf.seconds, double(other.steps) / double(bdf.steps));
   }
+  if (others.empty()) std::printf("(SciPy and R's deSolve not installed: no comparison)\n");
 }
