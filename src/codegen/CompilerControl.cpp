@@ -334,41 +334,38 @@ QString TCompilerController::CompileCommands(const QString& command, const QStri
 // The lines that compile the model's own source and link the library. With PART1, PART2, ... in
 // the template and at least PARTSFROM equations in the model, the model source is compiled once
 // per part, side by side, each with the model's flags and its part's own (which say what the part
-// holds and how far it is optimised), and PARTSPROJECT then links their objects; the log gets the first failing part's messages, so that an
-// error in the source is reported once. Otherwise PROJECT compiles and links in one line (for a
-// small model a second compiler costs more than it saves).
+// holds and how far it is optimised), and PARTSPROJECT then links their objects. Each part writes
+// a log of its own, and the log gets the first failing part's, so that an error in the source is
+// reported once. Otherwise PROJECT compiles and links in one line (for a small model a second
+// compiler costs more than it saves).
 QString TCompilerController::ModelCommands(const QString& compiler, const QStringList& sourceFlags,
                                            const QStringList& linkFlags, const QString& projectLine) const {
   const QString log = ShellQuote(FLogFilename);
   QStringList parts;
   for (int number = 1; !Definition(QStringLiteral("PART%1").arg(number)).isEmpty(); ++number)
     parts << Definition(QStringLiteral("PART%1").arg(number));
-  const int partsFrom = Definition(QStringLiteral("PARTSFROM")).toInt();
-  if (parts.isEmpty() || ModelEquations() < partsFrom)
-    return QStringLiteral("%1 %2 >> %3 2>&1").arg(compiler, QStringList(sourceFlags + QStringList{projectLine}).join(
-                                                                 QLatin1Char(' ')), log);
+  const auto line = [&compiler, &log](const QStringList& flags, const QString& rest) {
+    return QStringLiteral("%1 %2 %3 >> %4 2>&1").arg(compiler, flags.join(QLatin1Char(' ')), rest, log);
+  };
+  if (parts.isEmpty() || ModelEquations() < Definition(QStringLiteral("PARTSFROM")).toInt())
+    return line(sourceFlags, projectLine);
+
+  const auto partLog = [this](int i) { return ShellQuote(FLogFilename + QStringLiteral(".part%1").arg(i + 1)); };
+  QString text;
+  for (int i = 0; i < parts.size(); ++i)
+    text += QStringLiteral("%1 %2 %3 > %4 2>&1 &\npart%5=$!\n")
+                .arg(compiler, sourceFlags.join(QLatin1Char(' ')), parts[i], partLog(i))
+                .arg(i + 1);
+  for (int i = 0; i < parts.size(); ++i) text += QStringLiteral("wait $part%1; status%1=$?\n").arg(i + 1);
+  for (int i = 0; i < parts.size(); ++i)
+    text += QStringLiteral("%1 [ $status%2 -ne 0 ]; then cat %3 >> %4\n")
+                .arg(i == 0 ? QStringLiteral("if") : QStringLiteral("elif"))
+                .arg(i + 1)
+                .arg(partLog(i), log);
   QString partsProject = Definition(QStringLiteral("PARTSPROJECT"));
   partsProject.replace(kRuntimePlaceholder, ShellQuote(FRuntimeArchive));
-  QString text;
-  QString failed;  // the shell test that one of the parts failed, first one first
-  for (int i = 0; i < parts.size(); ++i) {
-    const QString partLog = ShellQuote(FLogFilename + QStringLiteral(".part%1").arg(i + 1));
-    text += QStringLiteral("%1 %2 %3 > %4 2>&1 &\npart%5=$!\n")
-                .arg(compiler, sourceFlags.join(QLatin1Char(' ')), parts[i], partLog)
-                .arg(i + 1);
-  }
-  for (int i = 0; i < parts.size(); ++i) {
-    const QString partLog = ShellQuote(FLogFilename + QStringLiteral(".part%1").arg(i + 1));
-    text += QStringLiteral("wait $part%1; status%1=$?\n").arg(i + 1);
-    failed += QStringLiteral("%1[ $status%2 -ne 0 ]; then cat %3 >> %4\n")
-                  .arg(i == 0 ? QStringLiteral("if ") : QStringLiteral("elif "))
-                  .arg(i + 1)
-                  .arg(partLog, log);
-  }
-  text += failed + QStringLiteral("else %1 %2 >> %3 2>&1\nfi\n")
-                       .arg(compiler, QStringList(linkFlags + QStringList{partsProject}).join(QLatin1Char(' ')), log);
-  for (int i = 0; i < parts.size(); ++i)
-    text += QStringLiteral("rm -f %1\n").arg(ShellQuote(FLogFilename + QStringLiteral(".part%1").arg(i + 1)));
+  text += QStringLiteral("else %1\nfi\n").arg(line(linkFlags, partsProject));
+  for (int i = 0; i < parts.size(); ++i) text += QStringLiteral("rm -f %1\n").arg(partLog(i));
   return text;
 }
 
