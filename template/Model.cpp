@@ -225,9 +225,9 @@ double DefaultValue(int32_t varNumber)
 
 #endif  // QUENTA_LOCATING_PART
 
-// The template compiles this source twice, side by side: once for everything but the locating
-// forms of the sections (QUENTA_FAST_PART), once for those alone (QUENTA_LOCATING_PART). Compiled
-// once, it holds both.
+// A large model's source is compiled twice, side by side: once for everything but the locating
+// forms of the sections (QUENTA_FAST_PART), once for those alone (QUENTA_LOCATING_PART). A small
+// model's is compiled once and holds both.
 #ifndef QUENTA_LOCATING_PART
 QUENTA_FAST_ENTRY_POINTS
 #endif
