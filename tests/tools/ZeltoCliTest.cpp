@@ -237,6 +237,25 @@ TEST_F(ZeltoCli, TheStiffExamplesReachTheReferenceWithTheirStoredExperiments) {
   }
 }
 
+// The fit the README shows on the shipped counts (made from alpha = 1, beta = 0.05 with 5 % noise).
+TEST_F(ZeltoCli, TheShippedPredatorPreyCountsGiveBackTheirRates) {
+  const QString estimates = Scratch(QStringLiteral("estimates.csv"));
+  const TCliResult result = RunCli(
+      {QStringLiteral("fit"), Bundle("PredatorPrey", "PredatorPrey"), QStringLiteral("--estimate"), QStringLiteral("alpha,beta"),
+       QStringLiteral("--data"), Examples + QStringLiteral("PredatorPrey/counts.csv"), QStringLiteral("--bounds"),
+       QStringLiteral("alpha=0.5:2"), QStringLiteral("--bounds"), QStringLiteral("beta=0.01:0.1"), QStringLiteral("--method"),
+       QStringLiteral("RK4fixed"), QStringLiteral("--step"), QStringLiteral("0.01"), QStringLiteral("--end"), QStringLiteral("20"),
+       QStringLiteral("--output-control"), QStringLiteral("sync"), QStringLiteral("--output-step"), QStringLiteral("0.1"),
+       QStringLiteral("--csv"), estimates});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  QFile file(estimates);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();  // names, alpha, beta
+  EXPECT_NEAR(lines[1].section(u',', 1, 1).toDouble(), 1.0, 0.02) << lines[1].toStdString();
+  EXPECT_NEAR(lines[2].section(u',', 1, 1).toDouble(), 0.05, 0.002) << lines[2].toStdString();
+}
+
 TEST_F(ZeltoCli, ThermostatSpecialStatesDoWhatTheirKindsSay) {
   for (const TMethodCase& method : {kMethods[0], kMethods[1]}) {
     SCOPED_TRACE(method.Method);
