@@ -7,6 +7,7 @@
 #include "BenchEquations.h"
 
 #include "host/CallDLL.h"
+#include "runtime/DLLconst.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/numeric/odeint.hpp>
@@ -24,7 +25,7 @@ using bench::LorenzSystem;
 
 namespace {
 
-constexpr int32_t kRK4Fixed = 2, kRKqc = 3, kRKqs = 4;
+constexpr int32_t kRK4Fixed = quenta::driverRK4Fixed, kRKqc = quenta::driverRKqc, kRKqs = quenta::driverRKqs;
 constexpr int32_t kStepsPlusSynchronize = 4, kStepsByTime = 2, kOutputBySteps = 1, kManualInitialStep = 3;
 
 // Fixed-step runs: 10^6 steps of Lorenz, 10^5 of the chain (whose step costs ~15 times more).

@@ -1,6 +1,7 @@
 // BDF on two stiff problems (the Robertson and Van der Pol test models) side by side with SciPy's
 // Radau and LSODA and deSolve's lsoda, when those are installed: run time and steps of each, and
 // the ratio to BDF. A plain program: bench_stiff.
+#include "runtime/DLLconst.h"
 #include "runtime/RunnerShell.h"
 
 #include <dlfcn.h>
@@ -44,7 +45,7 @@ TResult RunBdf(const char* path, double endTime, double minStep)
   std::vector<uint8_t> parMask(pars + 1), stMask(states + 1);
   TResult result;
   const auto start = std::chrono::steady_clock::now();
-  setup(5, 3, minStep, minStep, endTime, RelErr, AbsErr);
+  setup(quenta::driverBDF, 3, minStep, minStep, endTime, RelErr, AbsErr);
   time(0, endTime, 1, 1, 1);
   initial(par.data(), pars + 1, parMask.data(), pars + 1, st.data(), states + 1, stMask.data(), states + 1);
   for (int32_t status = 0; status == 0 || status == 3; ++result.steps) {

@@ -16,6 +16,9 @@ enum : int32_t {
   phaseEvent = 3          // re-evaluation after an event: like phaseNormal
 };
 
+// The integration methods, by the number RunnerSetup takes (any other number means Euler).
+enum : int32_t { driverEuler = 1, driverRK4Fixed = 2, driverRKqc = 3, driverRKqs = 4, driverBDF = 5 };
+
 // Contexts of CheckPositive.
 enum : int32_t { ctxtDelay = 1, ctxtOffset = 2 };
 

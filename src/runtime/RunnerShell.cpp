@@ -96,10 +96,10 @@ std::unique_ptr<TDrivers> CreateDriver(int32_t driverNum, int32_t iniKind, doubl
                                        double maxStep, double maxErrRel, double maxErrAbs)
 {
   switch (driverNum) {
-    case 2: return std::make_unique<TRK4Fixed>(iniStep);
-    case 3: return std::make_unique<TRKQC>(iniKind, iniStep, minStep, maxStep, maxErrRel, maxErrAbs);
-    case 4: return std::make_unique<TRKQS>(iniKind, iniStep, minStep, maxStep, maxErrRel, maxErrAbs);
-    case 5: return std::make_unique<TBDF>(iniKind, iniStep, minStep, maxStep, maxErrRel, maxErrAbs);
+    case driverRK4Fixed: return std::make_unique<TRK4Fixed>(iniStep);
+    case driverRKqc: return std::make_unique<TRKQC>(iniKind, iniStep, minStep, maxStep, maxErrRel, maxErrAbs);
+    case driverRKqs: return std::make_unique<TRKQS>(iniKind, iniStep, minStep, maxStep, maxErrRel, maxErrAbs);
+    case driverBDF: return std::make_unique<TBDF>(iniKind, iniStep, minStep, maxStep, maxErrRel, maxErrAbs);
     default: return std::make_unique<TEuler>(iniStep);
   }
 }

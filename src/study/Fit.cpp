@@ -64,7 +64,8 @@ QString StopReason(nlopt_result code) {
 }
 
 // The inverse of the symmetric matrix a (n x n, row by row) by Gauss-Jordan elimination with
-// partial pivoting; false when it is singular to working precision.
+// partial pivoting; false when it is singular to working precision. (Boost.uBLAS's LU, the library
+// at hand for this, does not compile as C++20 in Debian 12's Boost 1.74; a few estimates need no more.)
 bool Invert(std::vector<double> a, size_t n, std::vector<double>& inverse) {
   inverse.assign(n * n, 0.0);
   for (size_t i = 0; i < n; ++i) inverse[i * n + i] = 1;
@@ -97,6 +98,11 @@ bool Invert(std::vector<double> a, size_t n, std::vector<double>& inverse) {
   return true;
 }
 
+// The value of an estimate from its place in [0, 1] between its bounds, where the optimiser works.
+double Unscaled(const TFitParameter& p, double scaled) {
+  return std::clamp(p.Lower + scaled * (p.Upper - p.Lower), p.Lower, p.Upper);
+}
+
 }  // namespace
 
 void ModelBounds(const TModel& model, const QString& name, double& lower, double& upper) {
@@ -104,7 +110,7 @@ void ModelBounds(const TModel& model, const QString& name, double& lower, double
   lower = -kInf;
   upper = kInf;
   const TParameter* parameter = model.Parameters.Find(name);
-  if (parameter && parameter->ConParKind == 2) {
+  if (parameter && parameter->ConParKind == cpAdjustable) {
     lower = BoundOf(parameter->MinAccepted, BoundOf(parameter->Minimum, -kInf));
     upper = BoundOf(parameter->MaxAccepted, BoundOf(parameter->Maximum, kInf));
     return;
@@ -229,10 +235,7 @@ QString TFit::Check() {
 double TFit::Objective(unsigned n, const double* scaled, double*, void* self) {
   TFit& fit = *static_cast<TFit*>(self);
   std::vector<double> values(n);
-  for (unsigned i = 0; i < n; ++i) {
-    const TFitParameter& p = fit.FParameters[i];
-    values[i] = std::clamp(p.Lower + scaled[i] * (p.Upper - p.Lower), p.Lower, p.Upper);
-  }
+  for (unsigned i = 0; i < n; ++i) values[i] = Unscaled(fit.FParameters[i], scaled[i]);
   std::vector<TFitResidual> residuals;
   const QString error = fit.Evaluate(values, residuals, nullptr);
   ++fit.FEvaluations;
@@ -324,7 +327,7 @@ QString TFit::Run(const TFitProgress& progress, TFitResult& result) {
   std::vector<double> values(n);
   for (unsigned i = 0; i < n; ++i) {
     const TFitParameter& p = FParameters[i];
-    values[i] = std::clamp(p.Lower + scaled[i] * (p.Upper - p.Lower), p.Lower, p.Upper);
+    values[i] = Unscaled(p, scaled[i]);
     result.Estimates.push_back({p.Name, values[i], kNaN, p.Lower, p.Upper});
   }
   QString error = Evaluate(values, result.Residuals, &result.Curves, &result);

@@ -11,7 +11,6 @@ namespace {
 
 using quenta::StatusEndTime;
 
-constexpr int Euler = 1, RK4 = 2, RKqc = 3, RKqs = 4, BDF = 5;
 constexpr int Synchronize = 3;
 
 // Faults model: x 1, w 2, a 4, b 5, p 8, c 9, g 10, s 11, tfault 12, tlimit 13, q 14. Parameter rows

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int Euler = 1, RK4 = 2, RKqc = 3, RKqs = 4;
 constexpr int Synchronize = 3;
 
 // Global error at the end of a run of a model with a known solution.

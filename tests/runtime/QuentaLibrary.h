@@ -2,6 +2,7 @@
 // small conveniences for the calling sequence of one run.
 #pragma once
 
+#include "runtime/DLLconst.h"
 #include "runtime/RunnerShell.h"
 
 #include <dlfcn.h>
@@ -14,6 +15,10 @@
 
 // The built model library <name>.so, e.g. ModelPath("quenta_Logistic").
 inline std::string ModelPath(const std::string& name) { return std::string(QUENTA_TEST_MODEL_DIR) + name + ".so"; }
+
+// The integration methods by the names the tests use.
+constexpr int Euler = quenta::driverEuler, RK4 = quenta::driverRK4Fixed, RKqc = quenta::driverRKqc,
+              RKqs = quenta::driverRKqs, BDF = quenta::driverBDF;
 
 // Parameters and initial states given by the caller: code index (1..count) -> value; all others
 // take the model's.

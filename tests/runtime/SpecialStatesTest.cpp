@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int RK4 = 2, RKqc = 3, RKqs = 4, BDF = 5;
 constexpr int Synchronize = 3;
 
 // Specials model: x' = cos(time) (x = sin(time)), y' = input, v = steps; input: linear tabular of
