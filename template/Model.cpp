@@ -29,6 +29,8 @@ void ModelCheckTabulars(TComponent& CurrentComp)
 // %Check tabulars
 }
 
+// The initial sections run once per run, in their locating form only.
+#ifndef QUENTA_FAST_PART
 #define QUENTA_PART_PARAMETERS                                                                        \
   TComponent& CurrentComp, const double* __restrict params, const uint8_t* __restrict mask,          \
       double* __restrict parCon, double* __restrict tabVar
@@ -62,6 +64,7 @@ void ModelInitStates(QUENTA_PART_PARAMETERS)
 }
 #undef QUENTA_PART_PARAMETERS
 #undef QUENTA_PART_ARGUMENTS
+#endif  // QUENTA_FAST_PART
 
 #define QUENTA_PART_PARAMETERS                                                                        \
   TComponent& CurrentComp, const double* __restrict parCon, const double* __restrict stVar,           \

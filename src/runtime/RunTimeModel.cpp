@@ -95,21 +95,20 @@ template <class RunAgain>
 }
 }  // namespace
 
+// The initial sections run in their locating form: a fault fails at its component right away.
 void InitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar)
 {
   CurrentGroup = groupInitParams;
-  GenInitParams(params, mask, parCon, tabVar);
-  if (FloatFaultRaised()) [[unlikely]]
-    LocateFault([&] { LocateInitParams(params, mask, parCon, tabVar); });
+  ClearFloatFaults();
+  LocateInitParams(params, mask, parCon, tabVar);
 }
 
 void InitStates(const double* initVals, const uint8_t* mask, const double* parCon, const double* tabVar,
                 double* stVar)
 {
   CurrentGroup = groupInitStates;
-  GenInitStates(initVals, mask, parCon, tabVar, stVar);
-  if (FloatFaultRaised()) [[unlikely]]
-    LocateFault([&] { LocateInitStates(initVals, mask, parCon, tabVar, stVar); });
+  ClearFloatFaults();
+  LocateInitStates(initVals, mask, parCon, tabVar, stVar);
 }
 
 void CheckedCalculateAuxVars(const double* parCon, const double* stVar, const double* spIn, double* auxVar,

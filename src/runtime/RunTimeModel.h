@@ -102,12 +102,10 @@ class TLocatingComponent {
 
 // --- The generated sections, defined in the model source by QUENTA_MODEL_ENTRY_POINTS ---
 // Each section has a fast form and a locating form, in which a raised flag fails at the component
-// that raised it.
+// that raised it. The initial sections have only the locating form: they run once per run, and
+// their fast forms would cost a large model's compile a quarter of its time for nothing.
 
 void GenCheckTabulars();
-void GenInitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar);
-void GenInitStates(const double* initVals, const uint8_t* mask, const double* parCon, const double* tabVar,
-                   double* stVar);
 void GenCalculateAuxVars(const double* parCon, const double* stVar, const double* spIn, double* auxVar,
                          double* tabVar, double* spVar, int32_t phase);
 void GenCalculateDerivs(const double* parCon, const double* stVar, const double* auxVar, const double* tabVar,
@@ -271,19 +269,11 @@ double OutputValue(const double* stVar, const double* auxVar, const double* tabV
 // Ends the model source: the non-template entry points of the generated sections, each in a fast
 // form (CurrentComp is the plain variable, with the Runge-Kutta steps that inline the sections) and
 // a locating form (CurrentComp checks the flags at every component). The locating forms run only
-// after a fault, so the template may compile them apart (QUENTA_LOCATING_PART) at a low
-// optimisation level, side by side with the rest (QUENTA_FAST_PART): they are most of the code.
+// after a fault, and for the initial sections once per run, so the template may compile them apart
+// (QUENTA_LOCATING_PART) at a low optimisation level, side by side with the rest
+// (QUENTA_FAST_PART): they are most of the code.
 #define QUENTA_FAST_ENTRY_POINTS                                                                        \
   void GenCheckTabulars() { ModelCheckTabulars(CurrentComp); }                                          \
-  void GenInitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar)         \
-  {                                                                                                     \
-    ModelInitParams(CurrentComp, params, mask, parCon, tabVar);                                         \
-  }                                                                                                     \
-  void GenInitStates(const double* initVals, const uint8_t* mask, const double* parCon,                 \
-                     const double* tabVar, double* stVar)                                               \
-  {                                                                                                     \
-    ModelInitStates(CurrentComp, initVals, mask, parCon, tabVar, stVar);                                \
-  }                                                                                                     \
   void GenCalculateAuxVars(const double* parCon, const double* stVar, const double* spIn,               \
                            double* auxVar, double* tabVar, double* spVar, int32_t phase)                \
   {                                                                                                     \
