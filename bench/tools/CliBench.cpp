@@ -2,7 +2,11 @@
 //  - BM_LibraryAlone: the library driven through its exports for 10^6 output steps of Lorenz
 //    (RK4fixed, step 0.001, an output after every step), taking the 10 outputs after each step;
 //  - BM_RunControl: the same run through the simulation run control that zelto-cli and the
-//    simulation window use, which stores each row of the 10 outputs in the experiment's data;
+//    simulation window use, which stores each row of the 10 outputs in the experiment's data: the
+//    first run of the process (what `zelto-cli run` does) and runs again (the desktop program's
+//    next run, a study's runs), which keep the memory the first one filled;
+//  - BM_FreshMemory: storing the same rows (88 MB) alone, into memory fresh from the system: the
+//    floor of a first run that stores them (the system clears each page it hands out);
 //  - BM_CliRunUnchanged: `zelto-cli run` of the compiled logistic example (no compiler), as a
 //    user starts it: a new process that opens the bundle, loads the library, runs and writes CSV.
 // The models are imported and compiled with zelto-cli once, before the timings; a summary gives
@@ -159,21 +163,51 @@ void BM_RunControl(benchmark::State& state) {
   state.counters["columns"] = double(e.ExperimentData->Cols);
 }
 
+void BM_FreshMemory(benchmark::State& state) {
+  constexpr int kRows = 1000001;
+  QStringList names;
+  for (int c = 0; c < 11; ++c) names << QStringLiteral("v%1").arg(c);
+  std::vector<double> row(size_t(names.size()), 1.0);
+  for (auto _ : state) {
+    TExperimentData data(names);
+    data.ReserveRows(kRows);
+    for (int r = 0; r < kRows; ++r) {
+      row[0] = double(r);
+      data.AppendRow(row.data());
+    }
+    benchmark::DoNotOptimize(data.Data.data());
+  }
+}
+
 void BM_CliRunUnchanged(benchmark::State& state) {
   const QString csv = Folder->filePath(QStringLiteral("logistic.csv"));
   for (auto _ : state)
     if (!Cli({QStringLiteral("run"), LogisticBundle, QStringLiteral("--csv"), csv})) state.SkipWithError("run failed");
 }
 
+// Storing alone comes first, so that its first repetition meets the system's memory as a first run does.
+BENCHMARK(BM_FreshMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RunControl)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RunControl)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(4);
 BENCHMARK(BM_CliRunUnchanged)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Keeps the measured times for the summary.
+// Keeps the measured times for the summary: of a benchmark with repetitions, the first and the
+// fastest of the others.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) Seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      const std::string name = run.run_name.function_name;
+      const double seconds = run.GetAdjustedRealTime() / 1e3;
+      if (run.repetition_index <= 0) {
+        Seconds[name] = seconds;
+      } else {
+        const auto again = Seconds.find(name + " again");
+        if (again == Seconds.end() || seconds < again->second) Seconds[name + " again"] = seconds;
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -186,12 +220,18 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double library = Seconds["BM_LibraryAlone/iterations:3"];
-  const double control = Seconds["BM_RunControl/iterations:3"];
-  const double cli = Seconds["BM_CliRunUnchanged/iterations:10"];
-  if (library > 0 && control > 0)
-    std::printf("\n10^6 rows of 10 outputs: library %.3f s, run control storing them %.3f s, ratio %.2f (target 1.3)\n",
-                library, control, control / library);
+  const double library = Seconds["BM_LibraryAlone"];
+  const double first = Seconds["BM_RunControl"], again = Seconds["BM_RunControl again"];
+  const double memory = Seconds["BM_FreshMemory"], memoryAgain = Seconds["BM_FreshMemory again"];
+  const double cli = Seconds["BM_CliRunUnchanged"];
+  if (library > 0 && first > 0 && again > 0) {
+    std::printf("\n10^6 rows of 10 outputs: library %.3f s; run control storing them: first run %.3f s, ratio %.2f; "
+                "run again %.3f s, ratio %.2f (target 1.3)\n",
+                library, first, first / library, again, again / library);
+    std::printf("storing the rows alone: first in the process %.3f s, again %.3f s (the difference is the system "
+                "clearing fresh memory); first run less the first storing: ratio %.2f\n",
+                memory, memoryAgain, (first - memory + memoryAgain) / library);
+  }
   if (cli > 0) std::printf("zelto-cli run of the compiled logistic example: %.3f s (target 0.3 s)\n", cli);
   delete Folder;
   benchmark::Shutdown();

@@ -112,7 +112,7 @@ void BM_LibraryThroughSimulator(benchmark::State& state) {
     while (simulator.SimulationStatus() == TSimulator::kRunning) {
       simulator.NextOutputInterval();
       simulator.GetOutputVars();
-      benchmark::DoNotOptimize(simulator.CurrentValue(1));
+      benchmark::DoNotOptimize(simulator.OutputValues()[1]);
       ++rows;
     }
   }

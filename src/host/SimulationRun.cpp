@@ -175,6 +175,13 @@ void TSimulationRun::ReportProgress() {
 void TSimulationRun::PrepareRowStorage() {
   const TExperimentData& data = *FExperiment.ExperimentData;
   FRow.assign(size_t(std::max(data.Cols, 0)), 0.0);
+  // Where each column's value comes from among the library's outputs (-1: none), checked once here
+  // rather than for every column of every row.
+  const std::vector<int>& indexes = FExperiment.VariableIndexes;
+  const size_t outputCount = FSimulator->OutputValues().size();
+  FRowSources.assign(FRow.size(), -1);
+  for (size_t c = 0; c < FRow.size() && c < indexes.size(); ++c)
+    if (indexes[c] >= 0 && size_t(indexes[c]) < outputCount) FRowSources[c] = indexes[c];
   FTimeColumn = data.ColumnOf(QStringLiteral("time"));
   FShownColumns.clear();
   for (const QString& name : FShownVariables) FShownColumns.push_back(data.ColumnOf(name));
@@ -185,8 +192,10 @@ void TSimulationRun::PrepareRowStorage() {
 void TSimulationRun::StoreOutputRow() {
   TExperimentData& data = *FExperiment.ExperimentData;
   FSimulator->GetOutputVars();
-  const std::vector<int>& indexes = FExperiment.VariableIndexes;
-  for (size_t c = 0; c < FRow.size(); ++c) FRow[c] = c < indexes.size() ? FSimulator->CurrentValue(indexes[c]) : 0.0;
+  const double* outputs = FSimulator->OutputValues().data();
+  const int* sources = FRowSources.data();
+  double* row = FRow.data();
+  for (size_t c = 0, n = FRow.size(); c < n; ++c) row[c] = sources[c] >= 0 ? outputs[sources[c]] : 0.0;
   try {
     data.AppendRow(FRow.data());
   } catch (const std::exception& e) {

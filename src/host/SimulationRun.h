@@ -105,6 +105,7 @@ class TSimulationRun {
   std::unique_ptr<TSimulator> FSimulator;
   QStringList FShownVariables;
   std::vector<double> FRow;
+  std::vector<int> FRowSources;
   std::vector<int> FShownColumns;
   std::vector<double> FShownValues;
   int FTimeColumn = -1;

@@ -67,10 +67,8 @@ class TSimulator {
                           const TNamedList<TExpTabular>& ExpTabulars);
   void NextOutputInterval();
   void GetOutputVars();
-  // Inline: it is read for every column of every stored row.
-  double CurrentValue(int Index) const {
-    return Index < 0 || size_t(Index) >= Outputs.size() ? 0 : Outputs[size_t(Index)];
-  }
+  // The outputs GetOutputVars fetched last, by variable number; the size is fixed once the library is loaded.
+  const std::vector<double>& OutputValues() const { return Outputs; }
   int SimulationProgress() const;
   // How many output rows the settings give when that is known beforehand (output at fixed times,
   // or every n steps of a fixed step); 0 otherwise.
