@@ -6,6 +6,7 @@
 #include "codegen/ModelMaker.h"
 #include "codegen/ModelToDelphi.h"
 #include "codegen/ModelToJava.h"
+#include "codegen/RuntimeCache.h"
 #include "model/Model.h"
 #include "model/ModelIndex.h"
 #include "workspace/Preferences.h"
@@ -29,6 +30,8 @@ const QString kIncompleteTemplate = QStringLiteral("Incomplete template; cannot 
 const QString kDuringCompilation = QStringLiteral("Error during compilation");
 const QString kErrorCreatingModel = QStringLiteral("error creating model.");
 const QString kSection = QStringLiteral("GENERATE");
+// How long a cached run-time folder that no compile uses is kept.
+constexpr int kRuntimeCacheDays = 30;
 // Where PROJECT names the run-time archive.
 const QString kRuntimePlaceholder = QStringLiteral("%RUNTIME%");
 
@@ -433,9 +436,13 @@ QString TCompilerController::RuntimeArchive(const QString& command, const QStrin
     add(file);
     if (source.open(QIODevice::ReadOnly)) key.addData(source.readAll());
   }
-  const QString folder = cache + QStringLiteral("/Zelto/QuentaRuntime/") +
-                         QString::fromLatin1(key.result().toHex().left(32)) + QLatin1Char('/');
+  const QString root = cache + QStringLiteral("/Zelto/QuentaRuntime/");
+  const QString folder = root + QString::fromLatin1(key.result().toHex().left(32)) + QLatin1Char('/');
   if (!QDir().mkpath(folder)) return FModelDirectory + name;
+  MarkRuntimeFolderUsed(folder);
+  // Each folder holds about 80 MB; one that no compile has used for a month belongs to an earlier
+  // template or compiler.
+  PruneRuntimeFolders(root, folder, QDateTime::currentDateTime().addDays(-kRuntimeCacheDays));
   return folder + name;
 }
 
