@@ -14,6 +14,7 @@
 #include "experiment/Experiment.h"
 #include "host/CallDLL.h"
 #include "host/SimulationRun.h"
+#include "support/QuietRun.h"
 #include "kernel/Kernel.h"
 #include "workspace/RootContainer.h"
 
@@ -113,20 +114,6 @@ void BM_LibraryAlone(benchmark::State& state) {
   state.counters["rows"] = double(rows);
 }
 
-// The run control's feedback with nothing to show.
-class QuietFeedback : public TSimulationFeedback {
- public:
-  void ShowError(const QString& message) override { std::fprintf(stderr, "%s\n", qPrintable(message)); }
-  void ShowWarning(const QString&) override {}
-  bool Confirm(const QString&) override { return false; }
-  TStepAnswer AskStepSize(const QString&) override { return TStepAnswer::Ignore; }
-  TStopAnswer AskStop(const QString&, const QString&, const QString&) override { return TStopAnswer::AbortRun; }
-  void SendCommand(int) override {}
-  void StateChanged() override {}
-  void RowStored(double, const std::vector<double>&) override {}
-  void Progress(int, const QString&) override {}
-};
-
 void BM_RunControl(benchmark::State& state) {
   TKernel kernel;
   QString error;
@@ -145,8 +132,8 @@ void BM_RunControl(benchmark::State& state) {
   e.MEndTime = QString::number(kEnd);
   e.OutputControlNr = 1;
   e.OutputSteps = QStringLiteral("1");
-  QuietFeedback feedback;
-  TSimulationRun run(e, feedback, TSimulationPrefs{});
+  TQuietFeedback feedback;
+  TSimulationRun run(e, feedback, QuietPrefs());
   if (!run.Init(RootContainer().dllFilename())) {
     state.SkipWithError("the library did not load");
     return;
@@ -155,10 +142,7 @@ void BM_RunControl(benchmark::State& state) {
     state.SkipWithError("the run control did not take 1000 rows a slice");
     return;
   }
-  for (auto _ : state) {
-    run.StartStop();
-    while (run.TimerWanted()) run.TimerEvent();
-  }
+  for (auto _ : state) RunToEnd(run);
   state.counters["rows"] = double(e.ExperimentData->Rows());
   state.counters["columns"] = double(e.ExperimentData->Cols);
 }
@@ -229,8 +213,8 @@ int main(int argc, char** argv) {
                 "run again %.3f s, ratio %.2f (target 1.3)\n",
                 library, first, first / library, again, again / library);
     std::printf("storing the rows alone: first in the process %.3f s, again %.3f s (the difference is the system "
-                "clearing fresh memory); first run less the first storing: ratio %.2f\n",
-                memory, memoryAgain, (first - memory + memoryAgain) / library);
+                "handing out fresh memory)\n",
+                memory, memoryAgain);
   }
   if (cli > 0) std::printf("zelto-cli run of the compiled logistic example: %.3f s (target 0.3 s)\n", cli);
   delete Folder;

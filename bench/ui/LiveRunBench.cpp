@@ -5,6 +5,7 @@
 // control storing every row in the experiment (no window), and the window with its live graph.
 #include "experiment/Experiment.h"
 #include "host/SimulationRun.h"
+#include "support/QuietRun.h"
 #include "kernel/Kernel.h"
 #include "ui/Compile.h"
 #include "ui/Simulation.h"
@@ -76,25 +77,6 @@ void AnswerBoxes(QObject* owner) {
 }
 
 // Feedback that shows nothing: the run control without a window.
-class TQuietFeedback : public TSimulationFeedback {
- public:
-  void ShowError(const QString& message) override { qWarning("%s", qPrintable(message)); }
-  void ShowWarning(const QString& message) override { qWarning("%s", qPrintable(message)); }
-  bool Confirm(const QString&) override { return false; }
-  TStepAnswer AskStepSize(const QString&) override { return TStepAnswer::Ignore; }
-  TStopAnswer AskStop(const QString&, const QString&, const QString&) override { return TStopAnswer::AbortRun; }
-  void SendCommand(int) override {}
-  void StateChanged() override {}
-  void RowStored(double, const std::vector<double>&) override {}
-  void Progress(int, const QString&) override {}
-};
-
-TSimulationPrefs QuietPrefs() {
-  TSimulationPrefs prefs;
-  prefs.GiveSaveMessage = prefs.AskSaveAbort = false;
-  return prefs;
-}
-
 // The model library through the simulator: every output interval and its outputs, nothing kept.
 void BM_LibraryThroughSimulator(benchmark::State& state) {
   TExperiment& e = *Setup().Kernel.Experiment();
@@ -134,10 +116,7 @@ void BM_RunControlStoringRows(benchmark::State& state) {
     state.SkipWithError("the run control did not take 1000 rows a slice");
     return;
   }
-  for (auto _ : state) {
-    run.StartStop();
-    while (run.TimerWanted()) run.TimerEvent();
-  }
+  for (auto _ : state) RunToEnd(run);
   const int rows = e.ExperimentData->Rows();
   state.counters["rows"] = rows;
   state.counters["ns_per_row"] = benchmark::Counter(double(rows) * state.iterations(),
