@@ -3,6 +3,7 @@
 
 #include "check/CheckReport.h"
 #include "check/ModelCheck.h"
+#include "ModelBuilding.h"
 #include "model/Model.h"
 
 #include <QString>
@@ -19,12 +20,7 @@ inline void PrintTo(const TCheckError& e, std::ostream* out) {
 // A model with name, version and time unit and no components.
 std::unique_ptr<TModel> NewModel();
 
-TStateVariable* AddState(TModel& model, const QString& name, const QString& rate, const QString& initial = "1");
-TAuxVariable* AddAux(TModel& model, const QString& name, const QString& formula);
-TPseudoConstant* AddPseudo(TModel& model, const QString& name, const QString& formula);
-TParameter* AddParameter(TModel& model, const QString& name, const QString& value, int kind = cpFixed);
 TTabular* AddTabular(TModel& model, const QString& name, const QString& indexVar);
-TAuxFunction* AddFunction(TModel& model, const QString& name, const QString& arguments, const QString& formula);
 TSpecialState* AddSpecial(TModel& model, const QString& name, int kind);
 
 QList<TCheckError> CheckRows(const TModel& model, TCheckOptions options = {});

@@ -4,15 +4,6 @@
 #include <QFile>
 
 namespace {
-template <class T>
-T* Add(TModel& model, const QString& name) {
-  auto component = std::make_unique<T>();
-  component->Name = name;
-  T* raw = component.get();
-  model.AddComponent(std::move(component));
-  return raw;
-}
-
 std::unique_ptr<TModel> NewModel(const QString& name) {
   auto model = std::make_unique<TModel>();
   model->MName = name;
@@ -21,34 +12,8 @@ std::unique_ptr<TModel> NewModel(const QString& name) {
 }
 }  // namespace
 
-TStateVariable* AddState(TModel& model, const QString& name, const QString& rate, const QString& initial) {
-  auto* state = Add<TStateVariable>(model, name);
-  state->FormulaList.SetFormula(1, rate);
-  state->InitDefault = initial;
-  return state;
-}
-
-TAuxVariable* AddAux(TModel& model, const QString& name, const QString& formula) {
-  auto* aux = Add<TAuxVariable>(model, name);
-  aux->FormulaList.SetFormula(1, formula);
-  return aux;
-}
-
-TPseudoConstant* AddPseudo(TModel& model, const QString& name, const QString& formula) {
-  auto* pseudo = Add<TPseudoConstant>(model, name);
-  pseudo->FormulaList.SetFormula(1, formula);
-  return pseudo;
-}
-
-TParameter* AddParameter(TModel& model, const QString& name, const QString& value, int kind) {
-  auto* parameter = Add<TParameter>(model, name);
-  parameter->DefaultValue = value;
-  parameter->ConParKind = kind;
-  return parameter;
-}
-
 TTabular* AddTabular(TModel& model, const QString& name, const QString& indexVar, const QString& interpolation) {
-  auto* tabular = Add<TTabular>(model, name);
+  auto* tabular = AddComponent<TTabular>(model, name);
   tabular->IndexVar = indexVar;
   tabular->Interpolation = interpolation;
   tabular->DefaultFile = name + ".csv";
@@ -57,16 +22,8 @@ TTabular* AddTabular(TModel& model, const QString& name, const QString& indexVar
   return tabular;
 }
 
-TAuxFunction* AddFunction(TModel& model, const QString& name, const QString& arguments, const QString& formula) {
-  auto* function = Add<TAuxFunction>(model, name);
-  function->setArguments(arguments);
-  function->NrArguments = function->ArgumentList.Count();
-  function->FormulaList.SetFormula(1, formula);
-  return function;
-}
-
 TSpecialState* AddSpecial(TModel& model, const QString& name, int kind, const QString& dependsOn) {
-  auto* state = Add<TSpecialState>(model, name);
+  auto* state = AddComponent<TSpecialState>(model, name);
   state->SpStKind = kind;
   state->DependsOn = dependsOn;
   return state;

@@ -1,6 +1,7 @@
 // Models built in code for the code generator and compiler driver tests.
 #pragma once
 
+#include "ModelBuilding.h"
 #include "model/Model.h"
 
 #include <QString>
@@ -11,12 +12,7 @@
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
-TStateVariable* AddState(TModel& model, const QString& name, const QString& rate, const QString& initial);
-TAuxVariable* AddAux(TModel& model, const QString& name, const QString& formula);
-TPseudoConstant* AddPseudo(TModel& model, const QString& name, const QString& formula);
-TParameter* AddParameter(TModel& model, const QString& name, const QString& value, int kind = cpFixed);
 TTabular* AddTabular(TModel& model, const QString& name, const QString& indexVar, const QString& interpolation);
-TAuxFunction* AddFunction(TModel& model, const QString& name, const QString& arguments, const QString& formula);
 TSpecialState* AddSpecial(TModel& model, const QString& name, int kind, const QString& dependsOn);
 // Makes the formulas conditional: pairs of (condition, formula), "<default>" for the fallback.
 void SetConditional(TModelFormulas& formulas, const QStringList& pairs);
