@@ -95,11 +95,12 @@ template <class RunAgain>
 }
 }  // namespace
 
-// The initial sections run in their locating form: a fault fails at its component right away.
+// The initial sections run in their locating form: a fault fails at its component right away. A
+// flag raised before the section is not its fault (clearing is slow, hence only when raised).
 void InitParams(const double* params, const uint8_t* mask, double* parCon, double* tabVar)
 {
   CurrentGroup = groupInitParams;
-  ClearFloatFaults();
+  if (FloatFaultRaised()) ClearFloatFaults();
   LocateInitParams(params, mask, parCon, tabVar);
 }
 
@@ -107,7 +108,7 @@ void InitStates(const double* initVals, const uint8_t* mask, const double* parCo
                 double* stVar)
 {
   CurrentGroup = groupInitStates;
-  ClearFloatFaults();
+  if (FloatFaultRaised()) ClearFloatFaults();
   LocateInitStates(initVals, mask, parCon, tabVar, stVar);
 }
 

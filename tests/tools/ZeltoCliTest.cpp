@@ -523,6 +523,33 @@ TEST_F(ZeltoCli, AFaultInModelCodeNamesTheComponent) {
   EXPECT_LT(table.Last("time"), 11.0);
 }
 
+// A pseudo constant is computed once, before the run, from the parameters.
+TEST_F(ZeltoCli, AFaultInAPseudoConstantNamesItBeforeTheRun) {
+  const QString json = Scratch("initial.json");
+  QFile file(json);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"json({"ZeltoModel" : {
+  "ModelName" : "Faulty start", "ZeltoVersion" : "1.3.4", "ModelVersion" : "1", "ModelDate" : "today", "TimeUnit" : "d",
+  "ModelComponents" : [
+    {"ConstantOrParameter" : {"Name" : "p", "Kind" : "Adjustable", "DefaultValue" : "0"}},
+    {"PseudoConstant" : {"Name" : "rate", "Formula" : "1/p"}},
+    {"StateVariable" : {"Name" : "N", "DefaultInitialValue" : "1", "Formula" : "rate"}}
+  ]}})json");
+  file.close();
+  ASSERT_EQ(RunCli({QStringLiteral("import"), json, QStringLiteral("--bundle"), Scratch("initial.zmd")}).ExitCode, 0);
+  const TCliResult result = RunCli({QStringLiteral("run"), Scratch("initial.zmd"), QStringLiteral("--csv"),
+                                    Scratch("initial.csv")});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_TRUE(result.Err.contains(QStringLiteral("Floating point division by zero in initialization of rate")))
+      << result.Err.toStdString();
+  // The same model runs once the divisor is not zero.
+  const TCliResult fixed = RunCli({QStringLiteral("run"), Scratch("initial.zmd"), QStringLiteral("--set"),
+                                   QStringLiteral("p=2"), QStringLiteral("--end"), QStringLiteral("1"),
+                                   QStringLiteral("--csv"), Scratch("initial.csv")});
+  EXPECT_EQ(fixed.ExitCode, 0) << fixed.Err.toStdString();
+  EXPECT_NEAR(ReadCsvFile(Scratch("initial.csv")).Last("N"), 1.5, 1e-9);
+}
+
 TEST_F(ZeltoCli, HelpAndVersion) {
   const TCliResult version = RunCli({QStringLiteral("--version")});
   EXPECT_EQ(version.ExitCode, 0);
