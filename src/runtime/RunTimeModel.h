@@ -103,7 +103,7 @@ class TLocatingComponent {
 // --- The generated sections, defined in the model source by QUENTA_MODEL_ENTRY_POINTS ---
 // Each section has a fast form and a locating form, in which a raised flag fails at the component
 // that raised it. The initial sections have only the locating form: they run once per run, and
-// their fast forms would cost a large model's compile a quarter of its time for nothing.
+// their fast forms would cost a quarter of the optimised compile of a large model for nothing.
 
 void GenCheckTabulars();
 void GenCalculateAuxVars(const double* parCon, const double* stVar, const double* spIn, double* auxVar,
