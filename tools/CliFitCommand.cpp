@@ -114,20 +114,11 @@ QString ReadFitOptions(TCommandLine& line, QStringList& names, std::vector<TFitD
   }
   maxEvaluations = 2000;
   if (line.Has(QStringLiteral("--max-evals"))) {
-    bool ok = false;
-    maxEvaluations = line.Value(QStringLiteral("--max-evals")).trimmed().toInt(&ok);
-    if (!ok || maxEvaluations < 1)
-      return QStringLiteral("--max-evals must be a whole number of at least 1, not '%1'")
-          .arg(line.Value(QStringLiteral("--max-evals")));
-  }
-  for (const char* name : {"--csv", "--residuals", "--plot"}) {
-    const QString option = QString::fromLatin1(name);
-    if (!line.Has(option)) continue;
-    const QString error = OutputFileProblem(line.Value(option), option);
+    const QString error = WholeNumberProblem(line, QStringLiteral("--max-evals"), 1, maxEvaluations);
     if (!error.isEmpty()) return error;
   }
-  if (line.Has(QStringLiteral("--plot")) && !IsChartFileName(line.Value(QStringLiteral("--plot"))))
-    return QStringLiteral("--plot: %1 is not a .png, .svg or .pdf file").arg(line.Value(QStringLiteral("--plot")));
+  const QString error = OutputFilesProblem(line, {"--csv", "--residuals", "--plot"});
+  if (!error.isEmpty()) return error;
   return CheckRunOptionValues(line);
 }
 

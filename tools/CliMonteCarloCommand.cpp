@@ -96,13 +96,12 @@ QString WriteBandPlot(const std::vector<TSummaryRow>& rows, const QStringList& o
 const QString kMonteCarlo = QStringLiteral("montecarlo");
 
 QString ReadMonteCarloOptions(const TCommandLine& line, int& runs, uint64_t& seed, std::vector<TSampledValue>& given) {
-  bool ok = false;
-  runs = line.Value(QStringLiteral("--runs")).trimmed().toInt(&ok);
   if (!line.Has(QStringLiteral("--runs"))) return QStringLiteral("--runs N is needed");
-  if (!ok || runs < 1)
-    return QStringLiteral("--runs must be a whole number of at least 1, not '%1'").arg(line.Value(QStringLiteral("--runs")));
+  const QString runsError = WholeNumberProblem(line, QStringLiteral("--runs"), 1, runs);
+  if (!runsError.isEmpty()) return runsError;
   seed = kDefaultSeed;
   if (line.Has(QStringLiteral("--seed"))) {
+    bool ok = false;
     seed = line.Value(QStringLiteral("--seed")).trimmed().toULongLong(&ok);
     if (!ok) return QStringLiteral("--seed must be a whole number of at least 0, not '%1'").arg(line.Value(QStringLiteral("--seed")));
   }

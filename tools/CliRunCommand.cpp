@@ -129,14 +129,8 @@ QString CheckOptionValues(TCommandLine& line) {
       problem = QStringLiteral("--experiment: %1 is not an experiment file (.exp, .json or .xml)").arg(file);
     if (!problem.isEmpty()) return problem;
   }
-  for (const char* name : {"--csv", "--plot", "--save-experiment"}) {
-    const QString option = QString::fromLatin1(name);
-    if (!line.Has(option)) continue;
-    const QString problem = OutputFileProblem(line.Value(option), option);
-    if (!problem.isEmpty()) return problem;
-  }
-  if (line.Has(QStringLiteral("--plot")) && !IsChartFileName(line.Value(QStringLiteral("--plot"))))
-    return QStringLiteral("--plot: %1 is not a .png, .svg or .pdf file").arg(line.Value(QStringLiteral("--plot")));
+  const QString problem = OutputFilesProblem(line, {"--csv", "--plot", "--save-experiment"});
+  if (!problem.isEmpty()) return problem;
   if (line.Has(QStringLiteral("--save-experiment")) &&
       QFileInfo(line.Value(QStringLiteral("--save-experiment"))).suffix().toLower() != QLatin1String("exp"))
     return QStringLiteral("--save-experiment: %1 is not an experiment file name (.exp)")

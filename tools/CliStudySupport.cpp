@@ -7,7 +7,6 @@
 #include "kernel/Kernel.h"
 #include "model/Model.h"
 #include "workspace/Preferences.h"
-#include "ui/ChartBuilder.h"
 #include "workspace/RootContainer.h"
 
 #include <QCoreApplication>
@@ -75,20 +74,11 @@ QString CheckOutputFiles(const TCommandLine& line) {
     return QStringLiteral("--shard-out goes with --shard K/N");
   }
   if (line.Has(QStringLiteral("--jobs"))) {
-    bool ok = false;
-    const int jobs = line.Value(QStringLiteral("--jobs")).trimmed().toInt(&ok);
-    if (!ok || jobs < 1)
-      return QStringLiteral("--jobs must be a whole number of at least 1, not '%1'").arg(line.Value(QStringLiteral("--jobs")));
-  }
-  for (const char* name : {"--csv", "--plot", "--shard-out"}) {
-    const QString option = QString::fromLatin1(name);
-    if (!line.Has(option)) continue;
-    const QString error = OutputFileProblem(line.Value(option), option);
+    int jobs = 0;
+    const QString error = WholeNumberProblem(line, QStringLiteral("--jobs"), 1, jobs);
     if (!error.isEmpty()) return error;
   }
-  if (line.Has(QStringLiteral("--plot")) && !IsChartFileName(line.Value(QStringLiteral("--plot"))))
-    return QStringLiteral("--plot: %1 is not a .png, .svg or .pdf file").arg(line.Value(QStringLiteral("--plot")));
-  return QString();
+  return OutputFilesProblem(line, {"--csv", "--plot", "--shard-out"});
 }
 
 

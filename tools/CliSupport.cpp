@@ -2,6 +2,7 @@
 #include "CliSupport.h"
 
 #include "kernel/Kernel.h"
+#include "ui/ChartBuilder.h"
 #include "util/Utilities.h"
 
 #include <QDir>
@@ -117,6 +118,25 @@ QString OutputFileProblem(const QString& filename, const QString& option) {
   if (!info.dir().exists())
     return QStringLiteral("%1: the folder %2 does not exist").arg(option, QDir::toNativeSeparators(info.path()));
   return QString();
+}
+
+QString OutputFilesProblem(const TCommandLine& line, std::initializer_list<const char*> options) {
+  for (const char* name : options) {
+    const QString option = QString::fromLatin1(name);
+    if (!line.Has(option)) continue;
+    const QString problem = OutputFileProblem(line.Value(option), option);
+    if (!problem.isEmpty()) return problem;
+    if (option == QLatin1String("--plot") && !IsChartFileName(line.Value(option)))
+      return QStringLiteral("--plot: %1 is not a .png, .svg or .pdf file").arg(line.Value(option));
+  }
+  return QString();
+}
+
+QString WholeNumberProblem(const TCommandLine& line, const QString& option, int least, int& value) {
+  bool ok = false;
+  value = line.Value(option).trimmed().toInt(&ok);
+  if (ok && value >= least) return QString();
+  return QStringLiteral("%1 must be a whole number of at least %2, not '%3'").arg(option).arg(least).arg(line.Value(option));
 }
 
 std::unique_ptr<TKernel> StartKernel() {

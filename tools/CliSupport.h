@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 
 class TKernel;
@@ -72,6 +73,11 @@ QString InputFileProblem(const QString& filename);
 // The error for a file to be written: empty when its folder exists and it is not a folder itself.
 // Nothing is created here or later for a name that fails.
 QString OutputFileProblem(const QString& filename, const QString& option);
+// OutputFileProblem for each of the options that is given, and for --plot among them a name that
+// is not a .png, .svg or .pdf file. Empty when all are fine.
+QString OutputFilesProblem(const TCommandLine& line, std::initializer_list<const char*> options);
+// Reads option as a whole number of at least least into value; the error text, empty when it is one.
+QString WholeNumberProblem(const TCommandLine& line, const QString& option, int least, int& value);
 
 // The kernel with the user's settings. Warnings about the settings' own folders (such as a
 // documents folder that does not exist) concern the desktop program's dialogs, not a command that
