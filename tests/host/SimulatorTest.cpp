@@ -2,6 +2,7 @@
 // shipped template: a logistic-growth run checked against its closed form, pause, resume and
 // stop, a division by zero during the run, a library of another model, tabular data files and
 // the run settings.
+#include "ModelBuilding.h"
 #include "host/SimulationRun.h"
 #include "host/Simulator.h"
 
@@ -25,37 +26,28 @@ namespace {
 const QString kTemplate = QStringLiteral(ZELTO_TEMPLATE_DIR);
 const QString kModelsDir = QStringLiteral(SIMULATOR_MODELS_DIR);
 
-template <class T>
-T* Add(TModel& model, const QString& name) {
-  auto component = std::make_unique<T>();
-  component->Name = name;
-  T* raw = component.get();
-  model.AddComponent(std::move(component));
-  return raw;
-}
-
 // N grows logistically (r = 0.5, K = 1000, N(0) = 10); y has the rate 1/(stop - time), which
 // divides by zero when the run reaches time = stop; input follows the tabular "tab".
 std::unique_ptr<TModel> GrowthModel() {
   auto model = std::make_unique<TModel>();
   model->MName = QStringLiteral("Growth");
   model->MTimeUnit = QStringLiteral("d");
-  auto* n = Add<TStateVariable>(*model, "N");
+  auto* n = AddComponent<TStateVariable>(*model, "N");
   n->FormulaList.SetFormula(1, "r*N*(1 - N/K)");
   n->InitDefault = "10";
-  auto* y = Add<TStateVariable>(*model, "y");
+  auto* y = AddComponent<TStateVariable>(*model, "y");
   y->FormulaList.SetFormula(1, "1/(stop - time)");
   y->InitDefault = "0";
-  Add<TAuxVariable>(*model, "input")->FormulaList.SetFormula(1, "tab");
+  AddComponent<TAuxVariable>(*model, "input")->FormulaList.SetFormula(1, "tab");
   const auto parameter = [&](const char* name, const char* value, int kind) {
-    auto* p = Add<TParameter>(*model, name);
+    auto* p = AddComponent<TParameter>(*model, name);
     p->DefaultValue = value;
     p->ConParKind = kind;
   };
   parameter("r", "0.5", cpAdjustable);
   parameter("K", "1000", cpFixed);
   parameter("stop", "1000", cpAdjustable);
-  auto* tab = Add<TTabular>(*model, "tab");
+  auto* tab = AddComponent<TTabular>(*model, "tab");
   tab->IndexVar = "time";
   tab->Interpolation = "Linear";
   tab->DefaultFile = "tab.csv";

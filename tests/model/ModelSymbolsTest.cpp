@@ -1,22 +1,10 @@
 // Filling the symbol table from a model: entries, numbering, offsets, time dependence, checksum.
+#include "ModelBuilding.h"
 #include "model/Model.h"
 #include "model/HashMaker.h"
 #include "model/ModelIndex.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-template <class T>
-T* Add(TModel& model, const QString& name) {
-  auto component = std::make_unique<T>();
-  component->Name = name;
-  T* raw = component.get();
-  model.AddComponent(std::move(component));
-  return raw;
-}
-
-}  // namespace
 
 TEST(ModelSymbols, EmptyModelHoldsBuiltInsAndTimeNames) {
   TModel model;
@@ -40,15 +28,15 @@ TEST(ModelSymbols, EmptyModelHoldsBuiltInsAndTimeNames) {
 TEST(ModelSymbols, NumberingOffsetsAndListPositions) {
   TModel model;
   model.AddComponent(NewComment(tpConPar, "heading"));
-  Add<TParameter>(model, "p1");
-  Add<TParameter>(model, "p2");
-  Add<TPseudoConstant>(model, "ps");
-  Add<TStateVariable>(model, "x")->AddIndex("i", "fam");
-  Add<TStateVariable>(model, "y");
-  Add<TAuxVariable>(model, "a");
-  Add<TTabular>(model, "t");
-  Add<TSpecialState>(model, "s");
-  auto* f = Add<TAuxFunction>(model, "f");
+  AddComponent<TParameter>(model, "p1");
+  AddComponent<TParameter>(model, "p2");
+  AddComponent<TPseudoConstant>(model, "ps");
+  AddComponent<TStateVariable>(model, "x")->AddIndex("i", "fam");
+  AddComponent<TStateVariable>(model, "y");
+  AddComponent<TAuxVariable>(model, "a");
+  AddComponent<TTabular>(model, "t");
+  AddComponent<TSpecialState>(model, "s");
+  auto* f = AddComponent<TAuxFunction>(model, "f");
   f->setArguments("u,v");
   f->NrArguments = 2;
   model.setUsesArrays(true);
@@ -87,11 +75,11 @@ TEST(ModelSymbols, NumberingOffsetsAndListPositions) {
 
 TEST(ModelSymbols, SortMarksTimeDependenceFromTheFormulas) {
   TModel model;
-  Add<TParameter>(model, "k")->DefaultValue = "2";
-  Add<TAuxVariable>(model, "fromParameters")->FormulaList.SetFormula(1, "k*k + starttime");
-  Add<TAuxVariable>(model, "fromTime")->FormulaList.SetFormula(1, "sin(TIME)");
-  Add<TAuxVariable>(model, "indirect")->FormulaList.SetFormula(1, "fromTime + 1");
-  Add<TStateVariable>(model, "x")->FormulaList.SetFormula(1, "indirect");
+  AddComponent<TParameter>(model, "k")->DefaultValue = "2";
+  AddComponent<TAuxVariable>(model, "fromParameters")->FormulaList.SetFormula(1, "k*k + starttime");
+  AddComponent<TAuxVariable>(model, "fromTime")->FormulaList.SetFormula(1, "sin(TIME)");
+  AddComponent<TAuxVariable>(model, "indirect")->FormulaList.SetFormula(1, "fromTime + 1");
+  AddComponent<TStateVariable>(model, "x")->FormulaList.SetFormula(1, "indirect");
   TSymbolTable table;
   model.FillSymbolTable(table);
   QStringList errors;
@@ -108,13 +96,13 @@ TEST(ModelSymbols, SortMarksTimeDependenceFromTheFormulas) {
 
 TEST(ModelSymbols, ChecksumCoversDefinitionsOnly) {
   auto build = [](TModel& model) {
-    auto* x = Add<TStateVariable>(model, "x");
+    auto* x = AddComponent<TStateVariable>(model, "x");
     x->FormulaList.SetFormula(1, "-x");
     x->UnitStr = "kg";
-    auto* t = Add<TTabular>(model, "t");
+    auto* t = AddComponent<TTabular>(model, "t");
     t->IndexVar = "time";
     t->DefaultFile = "a.csv";
-    Add<TParameter>(model, "p")->DefaultValue = "1";
+    AddComponent<TParameter>(model, "p")->DefaultValue = "1";
   };
   TModel base, cosmetic, spacing, kind;
   build(base);
@@ -135,7 +123,7 @@ TEST(ModelSymbols, ChecksumCoversDefinitionsOnly) {
 
   // The hash of one auxiliary variable by hand: "Av", name, min, max, "False", "False", formula.
   TModel single;
-  Add<TAuxVariable>(single, "a")->FormulaList.SetFormula(1, "1");
+  AddComponent<TAuxVariable>(single, "a")->FormulaList.SetFormula(1, "1");
   THasher hasher;
   for (const char* text : {"Av", "a", "", "", "False", "False", "1"}) hasher.Process(text);
   EXPECT_EQ(single.Checksum(), hasher.HashValue());

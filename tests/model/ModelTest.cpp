@@ -1,4 +1,5 @@
 // The model and its components: lookups, renaming, arguments, summaries, enumerations, built-ins.
+#include "ModelBuilding.h"
 #include "model/Errors.h"
 #include "model/Model.h"
 
@@ -6,19 +7,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
-namespace {
-
-template <class T>
-T* Add(TModel& model, const QString& name) {
-  auto component = std::make_unique<T>();
-  component->Name = name;
-  T* raw = component.get();
-  model.AddComponent(std::move(component));
-  return raw;
-}
-
-}  // namespace
 
 TEST(Model, NewModelHasTheBuiltInFunctionsInOrderAndDefaultData) {
   TModel model;
@@ -41,9 +29,9 @@ TEST(Model, NewModelHasTheBuiltInFunctionsInOrderAndDefaultData) {
 
 TEST(Model, FindVariableSearchesParametersFirstThenTimeNames) {
   TModel model;
-  Add<TStateVariable>(model, "x");
-  Add<TStateVariable>(model, "both");
-  Add<TParameter>(model, "both");
+  AddComponent<TStateVariable>(model, "x");
+  AddComponent<TStateVariable>(model, "both");
+  AddComponent<TParameter>(model, "both");
   struct Case {
     const char* name;
     int type;
@@ -56,7 +44,7 @@ TEST(Model, FindVariableSearchesParametersFirstThenTimeNames) {
     EXPECT_EQ(type, c.type) << c.name;
     EXPECT_EQ(index, c.index) << c.name;
   }
-  Add<TParameter>(model, "time");
+  AddComponent<TParameter>(model, "time");
   int type, index;
   model.FindVariable("time", type, index);
   EXPECT_EQ(type, 3);
@@ -101,22 +89,22 @@ TEST(Model, ReplaceIdentifierRenamesWholeWordsOnly) {
 
 TEST(Model, ChangeFormulasVisitsEveryKindButLeavesCommentsAlone) {
   TModel model;
-  auto* x = Add<TStateVariable>(model, "x");
+  auto* x = AddComponent<TStateVariable>(model, "x");
   x->FormulaList.SetFormula(1, "k*x");
   x->InitDefault = "k";
-  auto* p = Add<TParameter>(model, "p");
+  auto* p = AddComponent<TParameter>(model, "p");
   p->DefaultValue = "2*k";
   auto* comment = static_cast<TParameter*>(nullptr);
   model.AddComponent(NewComment(tpConPar, "note k"));
   comment = model.Parameters[1];
   comment->ValuesList = std::make_unique<TModelFormulas>();
   comment->ValuesList->SetFormula(1, "k");
-  auto* t = Add<TTabular>(model, "t");
+  auto* t = AddComponent<TTabular>(model, "t");
   t->IndexVar = "k+time";
-  auto* s = Add<TSpecialState>(model, "s");
+  auto* s = AddComponent<TSpecialState>(model, "s");
   s->DependsOn = "k";
   s->Delay = "k";
-  auto* f = Add<TAuxFunction>(model, "f");
+  auto* f = AddComponent<TAuxFunction>(model, "f");
   f->FormulaList.SetFormula(1, "k");
   model.ChangeFormulas("k", "rate");
   EXPECT_EQ(x->FormulaList.GetFormula(1), "rate*x");
@@ -129,7 +117,7 @@ TEST(Model, ChangeFormulasVisitsEveryKindButLeavesCommentsAlone) {
   EXPECT_EQ(s->Delay, "rate");
   EXPECT_EQ(f->FormulaList.GetFormula(1), "rate");  // k is no model name: functions are renamed
 
-  Add<TParameter>(model, "q");
+  AddComponent<TParameter>(model, "q");
   f->FormulaList.SetFormula(1, "q");
   model.ChangeFormulas("q", "w");  // q is a parameter: function formulas keep it
   EXPECT_EQ(f->FormulaList.GetFormula(1), "q");
@@ -171,7 +159,7 @@ TEST(Model, FormulaPairsAreNumberedFromOne) {
 
 TEST(Model, DependentsFollowTheRulesOfEachKind) {
   TModel model;
-  auto* x = Add<TStateVariable>(model, "x");
+  auto* x = AddComponent<TStateVariable>(model, "x");
   x->FormulaList.setConditional(true);
   x->FormulaList.SetCondition(1, "c1 > 0");
   x->FormulaList.SetFormula(1, "f1");
@@ -181,12 +169,12 @@ TEST(Model, DependentsFollowTheRulesOfEachKind) {
   x->InitDefault = "x0";
   EXPECT_EQ(x->GetDependents(), (QStringList{"c1", "f1", "f3", "f3", "x0"}));
 
-  auto* a = Add<TAuxVariable>(model, "a");
+  auto* a = AddComponent<TAuxVariable>(model, "a");
   a->FormulaList.SetFormula(1, "p");
   a->FormulaList.SetFormula(2, "ignored");  // not conditional: only formula 1
   EXPECT_EQ(a->GetDependents(), QStringList{"p"});
 
-  auto* p = Add<TParameter>(model, "p");
+  auto* p = AddComponent<TParameter>(model, "p");
   p->DefaultValue = "q";
   p->ValuesList = std::make_unique<TModelFormulas>();
   p->ValuesList->setIndexConditional(true);
@@ -194,12 +182,12 @@ TEST(Model, DependentsFollowTheRulesOfEachKind) {
   p->ValuesList->SetFormula(1, "r");
   EXPECT_EQ(p->GetDependents(), (QStringList{"q", "i", "r"}));
 
-  auto* f = Add<TAuxFunction>(model, "f");
+  auto* f = AddComponent<TAuxFunction>(model, "f");
   f->setArguments("u, V");
   f->FormulaList.SetFormula(1, "U*v + w");
   EXPECT_EQ(f->GetDependents(), QStringList{"w"});
 
-  auto* s = Add<TSpecialState>(model, "s");
+  auto* s = AddComponent<TSpecialState>(model, "s");
   s->SpStKind = spStepCondition;
   s->DependsOn = "unused";
   s->InitialValue = "i0";
@@ -337,9 +325,9 @@ TEST(Model, UnitsCommentsAndChangeNotification) {
 
 TEST(Model, AvailableNamesListsSelectedKindsInOrder) {
   TModel model;
-  Add<TStateVariable>(model, "x")->AddIndex("i", "fam");
-  Add<TParameter>(model, "p");
-  Add<TAuxFunction>(model, "f")->setArguments("u,v");
+  AddComponent<TStateVariable>(model, "x")->AddIndex("i", "fam");
+  AddComponent<TParameter>(model, "p");
+  AddComponent<TAuxFunction>(model, "f")->setArguments("u,v");
   model.AddComponent(NewComment(tpConPar, "c"));
   const QList<TNameRow> rows = model.AvailableNames(KindBit(tpStateVar) | KindBit(tpConPar) | KindBit(tpAuxFunc));
   EXPECT_EQ(rows, (QList<TNameRow>{{"*", "time"}, {"St", "x[i]"}, {"CP", "p"}, {"Af", "f(u,v)"}, {"*", "starttime"}}));
@@ -358,11 +346,11 @@ TEST(Model, ExtFileListMarksMissingFilesAndDropsDuplicates) {
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
   existing.close();
   TModel model;
-  Add<TTabular>(model, "a")->DefaultFile = "here.csv";
-  Add<TTabular>(model, "b")->DefaultFile = "gone.csv";
-  Add<TTabular>(model, "c")->DefaultFile = "sub/../here.csv";
-  Add<TTabular>(model, "d");
-  Add<TTabular>(model, "e")->DefaultFile = "GONE.csv";  // the same entry without regard to case
+  AddComponent<TTabular>(model, "a")->DefaultFile = "here.csv";
+  AddComponent<TTabular>(model, "b")->DefaultFile = "gone.csv";
+  AddComponent<TTabular>(model, "c")->DefaultFile = "sub/../here.csv";
+  AddComponent<TTabular>(model, "d");
+  AddComponent<TTabular>(model, "e")->DefaultFile = "GONE.csv";  // the same entry without regard to case
   const QStringList files = model.ExtFileList(KindBit(tpTabular));
   QDir::setCurrent(previous);
   ASSERT_EQ(files.size(), 2);
