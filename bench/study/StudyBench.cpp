@@ -2,6 +2,8 @@
 // (a sweep of alpha; RK4 at step 0.0001 to time 10, an output every 0.1) with zelto-cli sweep
 // --jobs 1 and with --jobs set to the number of cores, each as a user starts it. The model is
 // compiled once before the timings; the summary gives the speed-up.
+#include "support/SummaryReporter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <thread>
 
@@ -21,7 +22,6 @@ const QString kCli = QStringLiteral(ZELTO_BUILD_DIR "/bin/zelto-cli");
 
 QTemporaryDir* Folder = nullptr;
 QString Bundle;
-std::map<std::string, double> Seconds;
 
 bool Cli(const QStringList& arguments) {
   QProcess process;
@@ -61,14 +61,6 @@ void BM_AllCores(benchmark::State& state) { Sweep(state, Cores()); }
 BENCHMARK(BM_OneAfterAnother)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AllCores)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Keeps the measured times for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) Seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
@@ -76,10 +68,10 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (!Prepare()) return 1;
   benchmark::Initialize(&argc, argv);
-  SummaryReporter reporter;
+  TSummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double serial = Seconds["BM_OneAfterAnother/iterations:2"];
-  const double parallel = Seconds["BM_AllCores/iterations:2"];
+  const double serial = reporter.Seconds("BM_OneAfterAnother");
+  const double parallel = reporter.Seconds("BM_AllCores");
   if (serial > 0 && parallel > 0)
     std::printf("\n1,000 runs of predator-prey: one after another %.2f s, on %d cores %.2f s, speed-up %.2f\n", serial,
                 Cores(), parallel, serial / parallel);

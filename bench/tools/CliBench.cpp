@@ -15,6 +15,7 @@
 #include "host/CallDLL.h"
 #include "host/SimulationRun.h"
 #include "support/QuietRun.h"
+#include "support/SummaryReporter.h"
 #include "kernel/Kernel.h"
 #include "workspace/RootContainer.h"
 
@@ -27,7 +28,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -54,7 +54,6 @@ const char* kLorenzJson = R"json({"ZeltoModel" : {
 
 QTemporaryDir* Folder = nullptr;
 QString LorenzBundle, LorenzLibrary, LogisticBundle;
-std::map<std::string, double> Seconds;
 
 bool Cli(const QStringList& arguments) {
   QProcess process;
@@ -175,26 +174,6 @@ BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RunControl)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(4);
 BENCHMARK(BM_CliRunUnchanged)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Keeps the measured times for the summary.
-// Keeps the measured times for the summary: of a benchmark with repetitions, the first and the
-// fastest of the others.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const std::string name = run.run_name.function_name;
-      const double seconds = run.GetAdjustedRealTime() / 1e3;
-      if (run.repetition_index <= 0) {
-        Seconds[name] = seconds;
-      } else {
-        const auto again = Seconds.find(name + " again");
-        if (again == Seconds.end() || seconds < again->second) Seconds[name + " again"] = seconds;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
@@ -202,12 +181,12 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (!Prepare()) return 1;
   benchmark::Initialize(&argc, argv);
-  SummaryReporter reporter;
+  TSummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double library = Seconds["BM_LibraryAlone"];
-  const double first = Seconds["BM_RunControl"], again = Seconds["BM_RunControl again"];
-  const double memory = Seconds["BM_FreshMemory"], memoryAgain = Seconds["BM_FreshMemory again"];
-  const double cli = Seconds["BM_CliRunUnchanged"];
+  const double library = reporter.Seconds("BM_LibraryAlone");
+  const double first = reporter.Seconds("BM_RunControl"), again = reporter.Seconds("BM_RunControl again");
+  const double memory = reporter.Seconds("BM_FreshMemory"), memoryAgain = reporter.Seconds("BM_FreshMemory again");
+  const double cli = reporter.Seconds("BM_CliRunUnchanged");
   if (library > 0 && first > 0 && again > 0) {
     std::printf("\n10^6 rows of 10 outputs: library %.3f s; run control storing them: first run %.3f s, ratio %.2f; "
                 "run again %.3f s, ratio %.2f (target 1.3)\n",
