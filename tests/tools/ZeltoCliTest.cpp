@@ -94,6 +94,16 @@ protected:
   }
   static QString Bundle(const QString& folder, const QString& name) { return Examples + folder + u'/' + name + QStringLiteral(".zmd"); }
   QString Scratch(const QString& name) const { return FScratch.path() + u'/' + name; }
+  // A bundle name.zmd in the scratch folder, imported from the model text json; empty when the
+  // text could not be written or imported.
+  QString ImportedBundle(const QString& name, const char* json) const {
+    QFile file(Scratch(name + QStringLiteral(".json")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) < 0) return QString();
+    file.close();
+    const QString bundle = Scratch(name + QStringLiteral(".zmd"));
+    const TCliResult imported = RunCli({QStringLiteral("import"), file.fileName(), QStringLiteral("--bundle"), bundle});
+    return imported.ExitCode == 0 ? bundle : QString();
+  }
 
   static QString Examples;
   QTemporaryDir FScratch;
@@ -501,18 +511,14 @@ TEST_F(ZeltoCli, TheAuditFlagsACoarseRunAndPassesAConvergedOne) {
 
 TEST_F(ZeltoCli, AFaultInModelCodeNamesTheComponent) {
   // growth divides by a difference that becomes zero when N reaches 20.
-  const QString json = Scratch("fault.json");
-  QFile file(json);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"json({"ZeltoModel" : {
+  const QString bundle = ImportedBundle(QStringLiteral("fault"), R"json({"ZeltoModel" : {
   "ModelName" : "Faulty", "ZeltoVersion" : "1.3.4", "ModelVersion" : "1", "ModelDate" : "today", "TimeUnit" : "d",
   "ModelComponents" : [
     {"StateVariable" : {"Name" : "N", "DefaultInitialValue" : "10", "Formula" : "1"}},
     {"AuxiliaryVariable" : {"Name" : "growth", "Formula" : "1/(20 - round(N))"}}
   ]}})json");
-  file.close();
-  ASSERT_EQ(RunCli({QStringLiteral("import"), json, QStringLiteral("--bundle"), Scratch("fault.zmd")}).ExitCode, 0);
-  const TCliResult result = RunCli({QStringLiteral("run"), Scratch("fault.zmd"), QStringLiteral("--end"),
+  ASSERT_FALSE(bundle.isEmpty());
+  const TCliResult result = RunCli({QStringLiteral("run"), bundle, QStringLiteral("--end"),
                                     QStringLiteral("30"), QStringLiteral("--csv"), Scratch("fault.csv")});
   EXPECT_EQ(result.ExitCode, 1);
   EXPECT_TRUE(result.Err.contains(QStringLiteral("Floating point division by zero in computation of growth")))
@@ -525,25 +531,21 @@ TEST_F(ZeltoCli, AFaultInModelCodeNamesTheComponent) {
 
 // A pseudo constant is computed once, before the run, from the parameters.
 TEST_F(ZeltoCli, AFaultInAPseudoConstantNamesItBeforeTheRun) {
-  const QString json = Scratch("initial.json");
-  QFile file(json);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"json({"ZeltoModel" : {
+  const QString bundle = ImportedBundle(QStringLiteral("initial"), R"json({"ZeltoModel" : {
   "ModelName" : "Faulty start", "ZeltoVersion" : "1.3.4", "ModelVersion" : "1", "ModelDate" : "today", "TimeUnit" : "d",
   "ModelComponents" : [
     {"ConstantOrParameter" : {"Name" : "p", "Kind" : "Adjustable", "DefaultValue" : "0"}},
     {"PseudoConstant" : {"Name" : "rate", "Formula" : "1/p"}},
     {"StateVariable" : {"Name" : "N", "DefaultInitialValue" : "1", "Formula" : "rate"}}
   ]}})json");
-  file.close();
-  ASSERT_EQ(RunCli({QStringLiteral("import"), json, QStringLiteral("--bundle"), Scratch("initial.zmd")}).ExitCode, 0);
-  const TCliResult result = RunCli({QStringLiteral("run"), Scratch("initial.zmd"), QStringLiteral("--csv"),
+  ASSERT_FALSE(bundle.isEmpty());
+  const TCliResult result = RunCli({QStringLiteral("run"), bundle, QStringLiteral("--csv"),
                                     Scratch("initial.csv")});
   EXPECT_EQ(result.ExitCode, 1);
   EXPECT_TRUE(result.Err.contains(QStringLiteral("Floating point division by zero in initialization of rate")))
       << result.Err.toStdString();
   // The same model runs once the divisor is not zero.
-  const TCliResult fixed = RunCli({QStringLiteral("run"), Scratch("initial.zmd"), QStringLiteral("--set"),
+  const TCliResult fixed = RunCli({QStringLiteral("run"), bundle, QStringLiteral("--set"),
                                    QStringLiteral("p=2"), QStringLiteral("--end"), QStringLiteral("1"),
                                    QStringLiteral("--csv"), Scratch("initial.csv")});
   EXPECT_EQ(fixed.ExitCode, 0) << fixed.Err.toStdString();
