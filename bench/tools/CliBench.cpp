@@ -1,10 +1,11 @@
 // What a run from the command line costs beyond the model library's own work:
 //  - BM_LibraryAlone: the library driven through its exports for 10^6 output steps of Lorenz
 //    (RK4fixed, step 0.001, an output after every step), taking the 10 outputs after each step;
-//  - BM_RunControl: the same run through the simulation run control that zelto-cli and the
+//  - BM_RunControlFirst: the same run through the simulation run control that zelto-cli and the
 //    simulation window use, which stores each row of the 10 outputs in the experiment's data: the
-//    first run of the process (what `zelto-cli run` does) and runs again (the desktop program's
-//    next run, a study's runs), which keep the memory the first one filled;
+//    first run of a new experiment (what `zelto-cli run` does), whose rows go into fresh memory;
+//  - BM_RunControlAgain: runs again of one experiment (the desktop program's next run), which
+//    keep the memory the first one filled;
 //  - BM_FreshMemory: storing the same rows (88 MB) alone, into memory fresh from the system: the
 //    floor of a first run that stores them (the system clears each page it hands out);
 //  - BM_CliRunUnchanged: `zelto-cli run` of the compiled logistic example (no compiler), as a
@@ -28,6 +29,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
+#include <sys/resource.h>
 #include <string>
 
 namespace {
@@ -113,37 +116,68 @@ void BM_LibraryAlone(benchmark::State& state) {
   state.counters["rows"] = double(rows);
 }
 
-void BM_RunControl(benchmark::State& state) {
-  TKernel kernel;
-  QString error;
-  kernel.LoadZMD(LorenzBundle, error);
-  if (error.isEmpty()) kernel.CreateExperiment(error);
-  if (!error.isEmpty()) {
-    state.SkipWithError(qPrintable(error));
+// The Lorenz run of BM_LibraryAlone set up in an experiment and its run control, as a
+// simulation window holds them.
+struct TLorenzRun {
+  TKernel Kernel;
+  TQuietFeedback Feedback;
+  std::unique_ptr<TSimulationRun> Run;
+  QString Error;
+
+  TLorenzRun() {
+    Kernel.LoadZMD(LorenzBundle, Error);
+    if (Error.isEmpty()) Kernel.CreateExperiment(Error);
+    if (!Error.isEmpty()) return;
+    TExperiment& e = *Kernel.Experiment();
+    e.MMethod = QStringLiteral("RK4fixed");
+    e.MTypeOfTimeStep = 1;
+    e.MMaxTimeStep = QString::number(kStep);
+    e.MStartTime = QStringLiteral("0");
+    e.MTimeSetting = 1;
+    e.MEndTime = QString::number(kEnd);
+    e.OutputControlNr = 1;
+    e.OutputSteps = QStringLiteral("1");
+    Run = std::make_unique<TSimulationRun>(e, Feedback, QuietPrefs());
+    if (!Run->Init(RootContainer().dllFilename()))
+      Error = QStringLiteral("the library did not load");
+    else if (Run->SetAutoIntervalText(QStringLiteral("1000")) != QLatin1String("1000"))
+      Error = QStringLiteral("the run control did not take 1000 rows a slice");
+  }
+};
+
+void CountRows(benchmark::State& state, TLorenzRun& lorenz, const rusage& before) {
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  state.counters["page faults"] = benchmark::Counter(double(after.ru_minflt - before.ru_minflt),
+                                                     benchmark::Counter::kAvgIterations);
+  state.counters["rows"] = double(lorenz.Kernel.Experiment()->ExperimentData->Rows());
+}
+
+// The first run of a new experiment: its rows go into memory fresh from the system.
+void BM_RunControlFirst(benchmark::State& state) {
+  TLorenzRun lorenz;
+  if (!lorenz.Error.isEmpty()) {
+    state.SkipWithError(qPrintable(lorenz.Error));
     return;
   }
-  TExperiment& e = *kernel.Experiment();
-  e.MMethod = QStringLiteral("RK4fixed");
-  e.MTypeOfTimeStep = 1;
-  e.MMaxTimeStep = QString::number(kStep);
-  e.MStartTime = QStringLiteral("0");
-  e.MTimeSetting = 1;
-  e.MEndTime = QString::number(kEnd);
-  e.OutputControlNr = 1;
-  e.OutputSteps = QStringLiteral("1");
-  TQuietFeedback feedback;
-  TSimulationRun run(e, feedback, QuietPrefs());
-  if (!run.Init(RootContainer().dllFilename())) {
-    state.SkipWithError("the library did not load");
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  for (auto _ : state) RunToEnd(*lorenz.Run);
+  CountRows(state, lorenz, before);
+}
+
+// Runs again of one experiment, after a first one (untimed): they keep the memory it filled.
+void BM_RunControlAgain(benchmark::State& state) {
+  TLorenzRun lorenz;
+  if (!lorenz.Error.isEmpty()) {
+    state.SkipWithError(qPrintable(lorenz.Error));
     return;
   }
-  if (run.SetAutoIntervalText(QStringLiteral("1000")) != QLatin1String("1000")) {
-    state.SkipWithError("the run control did not take 1000 rows a slice");
-    return;
-  }
-  for (auto _ : state) RunToEnd(run);
-  state.counters["rows"] = double(e.ExperimentData->Rows());
-  state.counters["columns"] = double(e.ExperimentData->Cols);
+  RunToEnd(*lorenz.Run);
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  for (auto _ : state) RunToEnd(*lorenz.Run);
+  CountRows(state, lorenz, before);
 }
 
 void BM_FreshMemory(benchmark::State& state) {
@@ -171,7 +205,8 @@ void BM_CliRunUnchanged(benchmark::State& state) {
 // Storing alone comes first, so that its first repetition meets the system's memory as a first run does.
 BENCHMARK(BM_FreshMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RunControl)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(4);
+BENCHMARK(BM_RunControlFirst)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_RunControlAgain)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CliRunUnchanged)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 
@@ -184,13 +219,15 @@ int main(int argc, char** argv) {
   TSummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double library = reporter.Seconds("BM_LibraryAlone");
-  const double first = reporter.Seconds("BM_RunControl"), again = reporter.Seconds("BM_RunControl again");
+  const double first = reporter.Seconds("BM_RunControlFirst"), later = reporter.Seconds("BM_RunControlFirst again");
+  const double again = reporter.Seconds("BM_RunControlAgain");
   const double memory = reporter.Seconds("BM_FreshMemory"), memoryAgain = reporter.Seconds("BM_FreshMemory again");
   const double cli = reporter.Seconds("BM_CliRunUnchanged");
-  if (library > 0 && first > 0 && again > 0) {
-    std::printf("\n10^6 rows of 10 outputs: library %.3f s; run control storing them: first run %.3f s, ratio %.2f; "
-                "run again %.3f s, ratio %.2f (target 1.3)\n",
-                library, first, first / library, again, again / library);
+  if (library > 0 && first > 0 && later > 0 && again > 0) {
+    std::printf("\n10^6 rows of 10 outputs: library %.3f s; run control storing them (target 1.3 times the library):\n"
+                "  first run of the process %.3f s, ratio %.2f; first run of a later experiment %.3f s, ratio %.2f;\n"
+                "  run again of an experiment %.3f s, ratio %.2f\n",
+                library, first, first / library, later, later / library, again, again / library);
     std::printf("storing the rows alone: first in the process %.3f s, again %.3f s (the difference is the system "
                 "handing out fresh memory)\n",
                 memory, memoryAgain);
