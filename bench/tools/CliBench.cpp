@@ -28,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
@@ -166,18 +167,22 @@ void BM_RunControlFirst(benchmark::State& state) {
   CountRows(state, lorenz, before);
 }
 
-// Runs again of one experiment, after a first one (untimed): they keep the memory it filled.
+// Runs again of one experiment, kept from one repetition to the next, after a first run
+// (untimed): they keep the memory it filled.
 void BM_RunControlAgain(benchmark::State& state) {
-  TLorenzRun lorenz;
-  if (!lorenz.Error.isEmpty()) {
-    state.SkipWithError(qPrintable(lorenz.Error));
+  static TLorenzRun* lorenz = nullptr;
+  if (!lorenz) {
+    lorenz = new TLorenzRun;
+    if (lorenz->Error.isEmpty()) RunToEnd(*lorenz->Run);
+  }
+  if (!lorenz->Error.isEmpty()) {
+    state.SkipWithError(qPrintable(lorenz->Error));
     return;
   }
-  RunToEnd(*lorenz.Run);
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
-  for (auto _ : state) RunToEnd(*lorenz.Run);
-  CountRows(state, lorenz, before);
+  for (auto _ : state) RunToEnd(*lorenz->Run);
+  CountRows(state, *lorenz, before);
 }
 
 void BM_FreshMemory(benchmark::State& state) {
@@ -204,9 +209,9 @@ void BM_CliRunUnchanged(benchmark::State& state) {
 
 // Storing alone comes first, so that its first repetition meets the system's memory as a first run does.
 BENCHMARK(BM_FreshMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_RunControlFirst)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_RunControlAgain)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RunControlAgain)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_CliRunUnchanged)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 
@@ -218,9 +223,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TSummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double library = reporter.Seconds("BM_LibraryAlone");
+  // The fastest repetition of each: the machine is shared, and what others take only adds.
+  const double library = std::min(reporter.Seconds("BM_LibraryAlone"), reporter.Seconds("BM_LibraryAlone again"));
   const double first = reporter.Seconds("BM_RunControlFirst"), later = reporter.Seconds("BM_RunControlFirst again");
-  const double again = reporter.Seconds("BM_RunControlAgain");
+  const double again = std::min(reporter.Seconds("BM_RunControlAgain"), reporter.Seconds("BM_RunControlAgain again"));
   const double memory = reporter.Seconds("BM_FreshMemory"), memoryAgain = reporter.Seconds("BM_FreshMemory again");
   const double cli = reporter.Seconds("BM_CliRunUnchanged");
   if (library > 0 && first > 0 && later > 0 && again > 0) {
@@ -231,6 +237,8 @@ int main(int argc, char** argv) {
     std::printf("storing the rows alone: first in the process %.3f s, again %.3f s (the difference is the system "
                 "handing out fresh memory)\n",
                 memory, memoryAgain);
+    std::printf("the floor of a run whose rows go into fresh memory: library + storing alone = %.3f s, ratio %.2f\n",
+                library + memoryAgain, (library + memoryAgain) / library);
   }
   if (cli > 0) std::printf("zelto-cli run of the compiled logistic example: %.3f s (target 0.3 s)\n", cli);
   delete Folder;
