@@ -156,7 +156,9 @@ void TExperimentData::WriteData(const std::array<double, kMaxColumns>& aRow) {
 void TExperimentData::AppendRow(const double* values) {
   if (ColSize <= 0) return;
   if (Cols > kMaxColumns)
-    throw EZeltoError(QStringLiteral("Range error: a row holds at most %1 values, not %2").arg(kMaxColumns).arg(Cols));
+    throw EZeltoError(QStringLiteral("Range error: a row holds time and at most %1 outputs, not %2: store fewer outputs")
+                          .arg(kMaxColumns - 1)
+                          .arg(Cols - 1));
   std::copy(values, values + Cols, Row.begin());
   // Qt's append here reallocates to the exact size, copying every stored row again; doubling the
   // room keeps a long run's storing linear.
@@ -352,10 +354,15 @@ void TExperiment::FillSimulationVarNames(QStringList& nameList) const {
   }
 }
 
-void TExperiment::RestartExperimentData() {
+QStringList TExperiment::StoredNames() const {
   QStringList names;
   for (int i = 0; i < ExpOutput.Count(); ++i)
     if (ExpOutput[i]->StoredOrShown()) names << ExpOutput[i]->Name;
+  return names;
+}
+
+void TExperiment::RestartExperimentData() {
+  const QStringList names = StoredNames();
   // A run again keeps the memory the last one filled (when nothing else holds it): touching fresh
   // memory costs more than computing a row.
   QByteArray room = std::move(ExperimentData->Data);

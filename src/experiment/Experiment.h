@@ -255,6 +255,10 @@ public:
   std::vector<int> VariableIndexes;  // by stored column: the value index it takes
   TNamedList<QStringList> ExpCategories;
 
+  // The names of the outputs a run stores, in column order (time first): those for graphs and
+  // tables and those shown during a run.
+  QStringList StoredNames() const;
+
 private:
   // Outputs that no output category offers are neither stored nor shown.
   void FilterOutputCategories();

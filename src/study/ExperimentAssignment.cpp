@@ -5,6 +5,8 @@
 #include "kernel/Kernel.h"
 #include "study/Sweep.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <memory>
 
@@ -20,6 +22,22 @@ QString AssignExperimentValue(TExperiment& experiment, const TExperimentContext*
     return QStringLiteral("%1 is neither a state variable nor a parameter").arg(name);
   } else {
     return QStringLiteral("the model has no component named %1").arg(name);
+  }
+  return QString();
+}
+
+QString StoreOnlyOutputs(TExperiment& experiment, const QStringList& names) {
+  QSet<const TExpOutput*> chosen;
+  for (const QString& name : names) {
+    const TExpOutput* output = experiment.ExpOutput.Find(name);
+    if (!output) return QStringLiteral("the model has no output named %1").arg(name);
+    chosen.insert(output);
+  }
+  for (int i = 0; i < experiment.ExpOutput.Count(); ++i) {
+    TExpOutput& output = *experiment.ExpOutput[i];
+    const bool isTime = output.Name.compare(QLatin1String("time"), Qt::CaseInsensitive) == 0;
+    output.ShowGraphOrTable = isTime || chosen.contains(&output);
+    output.ShowSimulation = !isTime && chosen.contains(&output);
   }
   return QString();
 }

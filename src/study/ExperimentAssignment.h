@@ -19,6 +19,11 @@ class TKernel;
 [[nodiscard]] QString AssignExperimentValue(TExperiment& experiment, const TExperimentContext* context,
                                             const QString& name, const QString& value);
 
+// Makes the named outputs (without regard to case) the only ones stored and shown during a run,
+// with time, which every run stores. Returns the error text ("the model has no output named ..."),
+// empty on success; the experiment is unchanged then.
+[[nodiscard]] QString StoreOnlyOutputs(TExperiment& experiment, const QStringList& names);
+
 // As AssignExperimentValue, and an estimated constant too: a study draws values for it, so it is
 // given to the run as a parameter of this experiment only (the model library takes estimated
 // constants as parameters).

@@ -552,6 +552,44 @@ TEST_F(ZeltoCli, AFaultInAPseudoConstantNamesItBeforeTheRun) {
   EXPECT_NEAR(ReadCsvFile(Scratch("initial.csv")).Last("N"), 1.5, 1e-9);
 }
 
+// A row holds time and at most 7000 outputs: a wider experiment is refused before its run, with
+// the way out, and --store chooses what a run stores (and draws).
+TEST_F(ZeltoCli, StoreChoosesTheOutputsOfAModelTooWideToStoreWhole) {
+  QByteArray json = R"json({"ZeltoModel" : {
+  "ModelName" : "Wide", "ZeltoVersion" : "1.3.4", "ModelVersion" : "1", "ModelDate" : "today", "TimeUnit" : "s",
+  "ModelComponents" : [{"StateVariable" : {"Name" : "x", "DefaultInitialValue" : "1", "Formula" : "-x"}})json";
+  for (int i = 1; i <= 7000; ++i)
+    json += QStringLiteral(R"(, {"ConstantOrParameter" : {"Name" : "p%1", "Kind" : "Fixed", "DefaultValue" : "%1"}})")
+                .arg(i)
+                .toUtf8();
+  json += "]}}";
+  const QString bundle = ImportedBundle(QStringLiteral("wide"), json.constData());
+  ASSERT_FALSE(bundle.isEmpty());
+  const QString csv = Scratch(QStringLiteral("wide.csv"));
+  const TCliResult whole = RunCli({QStringLiteral("run"), bundle, QStringLiteral("--end"), QStringLiteral("1"),
+                                   QStringLiteral("--csv"), csv});
+  EXPECT_EQ(whole.ExitCode, 2);
+  EXPECT_TRUE(whole.Err.contains(QStringLiteral("the experiment stores 7001 outputs, more than the 7000 a row holds "
+                                                "with time: choose the outputs to store with --store")))
+      << whole.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(csv));
+
+  const TCliResult unknown = RunCli({QStringLiteral("run"), bundle, QStringLiteral("--store"),
+                                     QStringLiteral("x,p7001"), QStringLiteral("--csv"), csv});
+  EXPECT_EQ(unknown.ExitCode, 2);
+  EXPECT_TRUE(unknown.Err.contains(QStringLiteral("--store: the model has no output named p7001")))
+      << unknown.Err.toStdString();
+
+  const TCliResult chosen = RunCli({QStringLiteral("run"), bundle, QStringLiteral("--end"), QStringLiteral("1"),
+                                    QStringLiteral("--store"), QStringLiteral(" X , p7000"), QStringLiteral("--csv"),
+                                    csv, QStringLiteral("--plot"), Scratch(QStringLiteral("wide.png"))});
+  ASSERT_EQ(chosen.ExitCode, 0) << chosen.Err.toStdString();
+  const TTable table = ReadCsvFile(csv);
+  EXPECT_EQ(table.Names, (QStringList{"time", "x", "p7000"}));
+  EXPECT_EQ(table.Last("p7000"), 7000.0);
+  EXPECT_TRUE(QFile::exists(Scratch(QStringLiteral("wide.png"))));
+}
+
 TEST_F(ZeltoCli, HelpAndVersion) {
   const TCliResult version = RunCli({QStringLiteral("--version")});
   EXPECT_EQ(version.ExitCode, 0);
