@@ -40,8 +40,6 @@ QString Help() {
     "  --experiment FILE        an experiment file (.exp) or experiment document (.json, .xml)\n"
     "  --set NAME=VALUE         an initial value of a state variable or the value of a parameter\n"
     "                           (may be repeated; fixed constants cannot be changed)\n"
-    "  --store X,Y,...          store (and draw) only these outputs, with time; a row holds time and\n"
-    "                           at most %2 outputs (default: the outputs the experiment stores)\n"
     "%1"
     "  --csv OUT.csv            the stored outputs as CSV (names line, then one row per output time)\n"
     "  --plot OUT.png|.svg|.pdf a chart of the outputs shown during a run\n"
@@ -52,8 +50,7 @@ QString Help() {
     "                           or a hundredth of the error bounds and reports, per output, the largest\n"
     "                           difference; exit status 1 when an output does not agree to the accuracy\n"
     "                           asked for (the relative error bound, or 1e-6 for fixed steps)\n")
-      .arg(RunOptionsHelp())
-      .arg(kMaxColumns - 1);
+      .arg(RunOptionsHelp());
 }
 
 // The terminal side of a run: errors and warnings as lines, the step-size warning once, no
@@ -107,20 +104,10 @@ private:
 // The options of the command and what they need, in the order --help lists them.
 QList<TOptionRule> RunOptions() {
   auto path = [](const char* name) { return TOptionRule{QString::fromLatin1(name), true, false, true}; };
-  return QList<TOptionRule>{path("--experiment"), {QStringLiteral("--set"), true, true, false},
-                            {QStringLiteral("--store"), true, false, false}} +
-         RunOptionRules() +
+  return QList<TOptionRule>{path("--experiment"), {QStringLiteral("--set"), true, true, false}} + RunOptionRules() +
          QList<TOptionRule>{path("--csv"), path("--plot"), path("--save-experiment"),
                             {QStringLiteral("--quick"), false, false, false},
                             {QStringLiteral("--audit"), false, false, false}};
-}
-
-// The output names of --store.
-QStringList StoredOutputNames(const TCommandLine& line) {
-  QStringList names;
-  for (const QString& name : line.Value(QStringLiteral("--store")).split(u',', Qt::SkipEmptyParts))
-    if (!name.trimmed().isEmpty()) names << name.trimmed();
-  return names;
 }
 
 // Checks the numbers and names on the command line before anything is opened; the error text,
@@ -134,8 +121,6 @@ QString CheckOptionValues(TCommandLine& line) {
     if (!IsValidFloat(value))
       return QStringLiteral("--set %1: '%2' is not a number").arg(assignment.left(equals), value);
   }
-  if (line.Has(QStringLiteral("--store")) && StoredOutputNames(line).isEmpty())
-    return QStringLiteral("--store needs the names of the outputs to store, separated by commas");
   if (line.Has(QStringLiteral("--experiment"))) {
     const QString file = line.Value(QStringLiteral("--experiment"));
     QString problem = InputFileProblem(file);
@@ -182,20 +167,6 @@ QString ApplyAssignments(TExperiment& experiment, const TExperimentContext* cont
   return QString();
 }
 
-
-// --store, and a check that a row holds what the experiment stores, so that a large model's run
-// says what to do before it starts rather than stop at its first row.
-QString ChooseStoredOutputs(TExperiment& experiment, const TCommandLine& line) {
-  if (line.Has(QStringLiteral("--store")))
-    if (const QString error = StoreOnlyOutputs(experiment, StoredOutputNames(line)); !error.isEmpty())
-      return QStringLiteral("--store: ") + error;
-  const qsizetype columns = experiment.StoredNames().size();
-  if (columns <= kMaxColumns) return QString();
-  return QStringLiteral("the experiment stores %1 outputs, more than the %2 a row holds with time: choose the "
-                        "outputs to store with --store")
-      .arg(columns - 1)
-      .arg(kMaxColumns - 1);
-}
 
 // The start and end of the run as the run control will read them; an error text when the end is
 // not after the start.
@@ -272,8 +243,7 @@ int RunCommand(const QStringList& words) {
     return kExitUsage;
   }
   TExperiment& experiment = *kernel.Experiment();
-  ApplyRunOptions(experiment, line);
-  error = ChooseStoredOutputs(experiment, line);
+  error = ApplyRunOptions(experiment, line);
   if (error.isEmpty()) error = CheckPeriod(experiment);
   if (error.isEmpty()) error = experiment.CheckExperimentValues(Preferences().DomainCheck());
   if (!error.isEmpty()) {

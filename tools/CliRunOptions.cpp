@@ -1,6 +1,7 @@
 #include "CliRunOptions.h"
 
 #include "experiment/Experiment.h"
+#include "study/ExperimentAssignment.h"
 
 namespace {
 
@@ -9,12 +10,34 @@ const QStringList kMethods = {QStringLiteral("Euler"), QStringLiteral("RK4fixed"
 const QStringList kOutputControls = {QStringLiteral("steps"), QStringLiteral("time"), QStringLiteral("sync"),
                                      QStringLiteral("steps+sync")};
 
+// The output names of --store.
+QStringList StoredOutputNames(const TCommandLine& line) {
+  QStringList names;
+  for (const QString& name : line.Value(QStringLiteral("--store")).split(u',', Qt::SkipEmptyParts))
+    if (!name.trimmed().isEmpty()) names << name.trimmed();
+  return names;
+}
+
+// --store, and a check that a row holds what the experiment stores, so that a large model's run
+// says what to do before it starts rather than stop at its first row.
+QString ChooseStoredOutputs(TExperiment& experiment, const TCommandLine& line) {
+  if (line.Has(QStringLiteral("--store")))
+    if (const QString error = StoreOnlyOutputs(experiment, StoredOutputNames(line)); !error.isEmpty())
+      return QStringLiteral("--store: ") + error;
+  const qsizetype columns = experiment.StoredNames().size();
+  if (columns <= kMaxColumns) return QString();
+  return QStringLiteral("the experiment stores %1 outputs, more than the %2 a row holds with time: choose the "
+                        "outputs to store with --store")
+      .arg(columns - 1)
+      .arg(kMaxColumns - 1);
+}
+
 }  // namespace
 
 QList<TOptionRule> RunOptionRules() {
   QList<TOptionRule> rules;
   for (const char* name : {"--method", "--start", "--end", "--step", "--min-step", "--max-step", "--rel-error",
-                           "--abs-error", "--output-control", "--output-step", "--output-steps"})
+                           "--abs-error", "--output-control", "--output-step", "--output-steps", "--store"})
     rules << TOptionRule{QString::fromLatin1(name), true, false, false};
   return rules;
 }
@@ -28,7 +51,10 @@ QString RunOptionsHelp() {
     "  --rel-error E, --abs-error E  the error bounds of the variable-step methods\n"
     "  --output-control KIND    steps, time, sync or steps+sync\n"
     "  --output-step DT         the output interval\n"
-    "  --output-steps N         an output every N integration steps\n");
+    "  --output-steps N         an output every N integration steps\n"
+    "  --store X,Y,...          store (and draw) only these outputs, with time; a row holds time and\n"
+    "                           at most %1 outputs (default: the outputs the experiment stores)\n")
+      .arg(kMaxColumns - 1);
 }
 
 QString CheckRunOptionValues(TCommandLine& line) {
@@ -51,10 +77,12 @@ QString CheckRunOptionValues(TCommandLine& line) {
       !kOutputControls.contains(line.Value(QStringLiteral("--output-control"))))
     return QStringLiteral("--output-control: unknown kind '%1' (steps, time, sync or steps+sync)")
         .arg(line.Value(QStringLiteral("--output-control")));
+  if (line.Has(QStringLiteral("--store")) && StoredOutputNames(line).isEmpty())
+    return QStringLiteral("--store needs the names of the outputs to store, separated by commas");
   return QString();
 }
 
-void ApplyRunOptions(TExperiment& e, const TCommandLine& line) {
+QString ApplyRunOptions(TExperiment& e, const TCommandLine& line) {
   const auto has = [&line](const char* name) { return line.Has(QString::fromLatin1(name)); };
   const auto value = [&line](const char* name) { return line.Value(QString::fromLatin1(name)).trimmed(); };
   if (has("--method")) {
@@ -82,4 +110,5 @@ void ApplyRunOptions(TExperiment& e, const TCommandLine& line) {
   if (has("--output-control")) e.OutputControlNr = int(kOutputControls.indexOf(value("--output-control"))) + 1;
   if (has("--output-step")) e.OutputInterval = value("--output-step");
   if (has("--output-steps")) e.OutputSteps = value("--output-steps");
+  return ChooseStoredOutputs(e, line);
 }

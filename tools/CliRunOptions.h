@@ -1,4 +1,5 @@
-// The run options of zelto-cli (method, steps, error bounds, times, output control): one set of
+// The run options of zelto-cli (method, steps, error bounds, times, output control, the stored
+// outputs): one set of
 // rules, checks and the overlay on an experiment, shared by run and the parameter studies.
 #pragma once
 
@@ -16,5 +17,7 @@ QString RunOptionsHelp();
 // all is well.
 [[nodiscard]] QString CheckRunOptionValues(TCommandLine& line);
 
-// The run options of the command line laid over the experiment's own.
-void ApplyRunOptions(TExperiment& experiment, const TCommandLine& line);
+// The run options of the command line laid over the experiment's own. Returns the error text
+// (an output --store names that the model lacks, more outputs stored than a row holds), empty
+// when the experiment can run.
+[[nodiscard]] QString ApplyRunOptions(TExperiment& experiment, const TCommandLine& line);

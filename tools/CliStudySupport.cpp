@@ -227,5 +227,5 @@ QString WithRunOptions(const QString& fingerprint, const TCommandLine& line) {
 }
 
 TExperimentSetup StudyExperimentSetup(const TCommandLine& line) {
-  return [line](TExperiment& experiment) { ApplyRunOptions(experiment, line); };
+  return [line](TExperiment& experiment) { return ApplyRunOptions(experiment, line); };
 }

@@ -60,7 +60,8 @@ QString PrepareStudyExperiment(TKernel& kernel, const QStringList& names, const 
   QString error;
   kernel.CreateExperiment(error);
   if (!error.isEmpty()) return error;
-  if (setup) setup(*kernel.Experiment());
+  if (setup) error = setup(*kernel.Experiment());
+  if (!error.isEmpty()) return error;
   for (qsizetype i = 0; i < names.size(); ++i) {
     error = assign(*kernel.Experiment(), kernel.ExpContext(), names[i], ExactNumber(values[size_t(i)]));
     if (!error.isEmpty()) return QStringLiteral("%1 %2: %3").arg(option, names[i], error);

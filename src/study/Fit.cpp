@@ -136,7 +136,8 @@ QString TFit::PrepareExperiment(const TFitDataSet& set, const std::vector<double
   }
   if (!error.isEmpty()) return error;
   TExperiment& experiment = *FKernel.Experiment();
-  if (FSetup) FSetup(experiment);
+  if (FSetup) error = FSetup(experiment);
+  if (!error.isEmpty()) return error;
   for (qsizetype i = 0; i < set.Names.size(); ++i) {
     error = AssignStudyValue(experiment, FKernel.ExpContext(), set.Names[i], ExactNumber(set.Values[size_t(i)]));
     if (!error.isEmpty()) return QStringLiteral("--data %1: %2").arg(set.Names[i], error);
@@ -198,7 +199,8 @@ QString TFit::Check() {
   QString error;
   FKernel.CreateExperiment(error);
   if (!error.isEmpty()) return error;
-  if (FSetup) FSetup(*FKernel.Experiment());
+  if (FSetup) error = FSetup(*FKernel.Experiment());
+  if (!error.isEmpty()) return error;
   FStart.clear();
   for (const TFitParameter& parameter : FParameters) {
     error = AssignStudyValue(*FKernel.Experiment(), FKernel.ExpContext(), parameter.Name, QString());

@@ -31,7 +31,8 @@ QString ComputeSensitivities(TKernel& kernel, const QString& library, const QStr
   QString error;
   kernel.CreateExperiment(error);
   if (!error.isEmpty()) return error;
-  if (setup) setup(*kernel.Experiment());
+  if (setup) error = setup(*kernel.Experiment());
+  if (!error.isEmpty()) return error;
   std::vector<double> base;
   for (const QString& name : parameters) {
     error = StudyValueOf(kernel, name, base.emplace_back());

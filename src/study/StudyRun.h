@@ -25,8 +25,9 @@ struct TStudyRunResult {
 using TStudyProgress = std::function<void(int)>;
 
 // What a study lays over each fresh experiment before its values are set: the run options of the
-// command line (method, steps, times), the same for every run.
-using TExperimentSetup = std::function<void(TExperiment&)>;
+// command line (method, steps, times, stored outputs), the same for every run. Returns the error
+// text, empty when the experiment can run.
+using TExperimentSetup = std::function<QString(TExperiment&)>;
 
 // Runs the experiment with the compiled library and takes its stored rows.
 TStudyRunResult RunExperimentToEnd(TExperiment& experiment, const QString& library, const TSimulationPrefs& prefs,

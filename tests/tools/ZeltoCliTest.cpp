@@ -37,7 +37,8 @@ struct TTable {
 
 TTable ReadCsv(const QString& text) {
   TTable table;
-  const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  // Raw-data exports end their lines with CR LF, the studies' tables with LF.
+  const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
   if (lines.isEmpty()) return table;
   for (QString name : lines.first().split(u',')) table.Names << name.remove(u'"');
   for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -588,6 +589,20 @@ TEST_F(ZeltoCli, StoreChoosesTheOutputsOfAModelTooWideToStoreWhole) {
   EXPECT_EQ(table.Names, (QStringList{"time", "x", "p7000"}));
   EXPECT_EQ(table.Last("p7000"), 7000.0);
   EXPECT_TRUE(QFile::exists(Scratch(QStringLiteral("wide.png"))));
+
+  // The studies take the same choice, and refuse the whole width the same way.
+  const TCliResult sweepWhole = RunCli({QStringLiteral("sweep"), bundle, QStringLiteral("--vary"),
+                                        QStringLiteral("x=1:2:2"), QStringLiteral("--end"), QStringLiteral("1")});
+  EXPECT_NE(sweepWhole.ExitCode, 0);
+  EXPECT_TRUE(sweepWhole.Err.contains(QStringLiteral("choose the outputs to store with --store")))
+      << sweepWhole.Err.toStdString();
+  const TCliResult sweep = RunCli({QStringLiteral("sweep"), bundle, QStringLiteral("--vary"), QStringLiteral("x=1:2:2"),
+                                   QStringLiteral("--end"), QStringLiteral("1"), QStringLiteral("--store"),
+                                   QStringLiteral("p3"), QStringLiteral("--csv"), csv});
+  ASSERT_EQ(sweep.ExitCode, 0) << sweep.Err.toStdString();
+  const TTable runs = ReadCsvFile(csv);
+  EXPECT_EQ(runs.Names, (QStringList{"run", "x", "time", "p3", "error"}));
+  EXPECT_EQ(runs.Rows.size(), 4u);
 }
 
 TEST_F(ZeltoCli, HelpAndVersion) {
