@@ -199,9 +199,10 @@ void TSimulationRun::StoreOutputRow() {
   try {
     data.AppendRow(FRow.data());
   } catch (const std::exception& e) {
-    // More outputs than a row holds: the run cannot be stored, so it ends here.
-    FFeedback.ShowError(QString::fromStdString(e.what()));
+    // More outputs than a row holds: the run cannot be stored, so it ends here, before the message
+    // (a message box runs the event loop, and the window's timer must not store the next row).
     FFormState = kIdle;
+    FFeedback.ShowError(QString::fromStdString(e.what()));
     return;
   }
   constexpr double kNone = std::numeric_limits<double>::quiet_NaN();

@@ -17,6 +17,8 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,7 +96,10 @@ QString CompiledLibrary(const TModel& model, QString& error) {
 // Records what the window would show and answers its questions as told.
 class RecordingFeedback : public TSimulationFeedback {
  public:
-  void ShowError(const QString& message) override { errors << message; }
+  void ShowError(const QString& message) override {
+    errors << message;
+    if (duringError) duringError();  // what the window's timer may do while a message box is open
+  }
   void ShowWarning(const QString& message) override { warnings << message; }
   bool Confirm(const QString& question) override {
     questions << question;
@@ -128,6 +133,7 @@ class RecordingFeedback : public TSimulationFeedback {
   bool confirmAnswer = false;
   TStepAnswer stepAnswer = TStepAnswer::Retry;
   TStopAnswer stopAnswer = TStopAnswer::AbortRun;
+  std::function<void()> duringError;
 };
 
 class SimulatorTest : public testing::Test {
@@ -294,6 +300,26 @@ TEST_F(SimulatorTest, DivisionByZeroDuringTheRunEndsItWithTheLibraryMessageAndKe
   EXPECT_EQ(feedback.times.size(), rows);
   EXPECT_EQ(feedback.questions,
             QStringList{"Simulation stopped, save experiment definition and simulation data?"});
+}
+
+// A row holds time and at most 7000 outputs: a wider experiment ends at its first row with one
+// message, even when the window's timer runs while the message is shown.
+TEST_F(SimulatorTest, MoreOutputsThanARowHoldsEndTheRunWithOneMessage) {
+  for (int i = 0; i < kMaxColumns; ++i) {
+    auto* output = new TExpOutput;
+    output->Name = QStringLiteral("extra%1").arg(i);
+    output->ShowGraphOrTable = true;
+    experiment.ExpOutput.Add(output->Name, output);
+  }
+  ASSERT_TRUE(run->Init(*library));
+  feedback.duringError = [this] { run->TimerEvent(); };
+  run->StartStop();
+  RunToEnd();
+  ASSERT_EQ(feedback.errors.size(), 1) << feedback.errors.join(" | ").toStdString();
+  EXPECT_TRUE(feedback.errors.first().startsWith("Range error: a row holds time and at most 7000 outputs"))
+      << feedback.errors.first().toStdString();
+  EXPECT_EQ(run->FormState(), TSimulationRun::kIdle);
+  EXPECT_EQ(Data().Rows(), 0);
 }
 
 TEST_F(SimulatorTest, LibraryOfAnotherModelIsRefused) {
