@@ -1,6 +1,6 @@
 // The run options of zelto-cli (method, steps, error bounds, times, output control, the stored
-// outputs): one set of
-// rules, checks and the overlay on an experiment, shared by run and the parameter studies.
+// outputs): one set of rules, checks and the overlay on an experiment, shared by run and the
+// parameter studies.
 #pragma once
 
 #include "CliSupport.h"
