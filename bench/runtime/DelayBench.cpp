@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kRKqs = 4, kManualInitialStep = 3, kSynchronize = 3;
+constexpr int32_t kRKqs = quenta::driverRKqs, kManualInitialStep = 3, kSynchronize = quenta::outputSynchronize;
 
 class PrintingReporter : public TModelErrorReporter {
  public:

@@ -18,6 +18,7 @@
 #include "support/QuietRun.h"
 #include "support/SummaryReporter.h"
 #include "kernel/Kernel.h"
+#include "runtime/DLLconst.h"
 #include "workspace/RootContainer.h"
 
 #include <QCoreApplication>
@@ -97,8 +98,8 @@ void BM_LibraryAlone(benchmark::State& state) {
   std::vector<double> outputs(size_t(wrapper.InfoNumOut()) + 1);
   int64_t rows = 0;
   for (auto _ : state) {
-    wrapper.Setup(2, 3, kStep, kStep, kStep, 1e-3, 1e-10);  // RK4fixed, manual initial step
-    wrapper.SetTimeControl(0, kEnd, 1, kStep, 1);              // an output after every step
+    wrapper.Setup(quenta::driverRK4Fixed, 3, kStep, kStep, kStep, 1e-3, 1e-10);  // manual initial step
+    wrapper.SetTimeControl(0, kEnd, quenta::outputBySteps, kStep, 1);             // after every step
     std::vector<double> params(size_t(wrapper.InfoNumPar()) + 1), states(size_t(wrapper.InfoNumStVar()) + 1);
     std::vector<uint8_t> paramMask(params.size()), stateMask(states.size());
     wrapper.SetInitialState(params, paramMask, states, stateMask);

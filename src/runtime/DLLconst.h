@@ -19,6 +19,11 @@ enum : int32_t {
 // The integration methods, by the number RunnerSetup takes (any other number means Euler).
 enum : int32_t { driverEuler = 1, driverRK4Fixed = 2, driverRKqc = 3, driverRKqs = 4, driverBDF = 5 };
 
+// When a run gives an output, by the number RunnerSetTimeControl takes: after a number of steps,
+// after steps but at least every output step, at every output step (steps end there), or after a
+// number of steps and at every output step.
+enum : int32_t { outputBySteps = 1, outputByStepsTime = 2, outputSynchronize = 3, outputStepsPlusSynchronize = 4 };
+
 // Contexts of CheckPositive.
 enum : int32_t { ctxtDelay = 1, ctxtOffset = 2 };
 

@@ -60,8 +60,8 @@ void TDrivers::SetTimeControl(double startTime, double endTime, int32_t outputKi
   const double t = std::max(std::fabs(startTime), std::fabs(endTime));
   if (!(std::fabs(MinStep) + t > t)) throw EModelError("Time step might become insignificant");
   // Output moments are found by adding the output step: it must move the time forward. Output
-  // by steps (kind 1) has no output moments by time and ignores the step.
-  if (outputKind != 1) {
+  // by steps has no output moments by time and ignores the step.
+  if (outputKind != outputBySteps) {
     if (!(outStep > 0)) throw EModelError("Output step must be positive");
     if (!(outStep + t > t)) throw EModelError("Output step might become insignificant");
   }
@@ -107,7 +107,7 @@ int32_t TDrivers::DoOutputInterval()
 {
   const double t = stVar[0];
   double target;
-  if (OutputKind == 1) {
+  if (OutputKind == outputBySteps) {
     target = NoOutputTime;
   } else {
     while (NextOutputTime - MinStep / 2 < t) NextOutputTime += OutStep;
@@ -183,7 +183,7 @@ int32_t TDrivers::IntegrationLoop(double target, double limit)
   }
   while (going) {
     double saved = 0;
-    const double distance = OutputKind == 2 ? limit - t : target - t;
+    const double distance = OutputKind == outputByStepsTime ? limit - t : target - t;
     StopTime = t + std::max(distance, MinStep);
     if (NextStep > distance) {
       saved = NextStep;
@@ -206,7 +206,7 @@ int32_t TDrivers::IntegrationLoop(double target, double limit)
     }
     // After a step shortened to meet the target, the step size planned before comes back.
     if (saved > 0 && target - t <= LastStep && NextStep < saved) NextStep = saved;
-    if (OutputKind == 1 || OutputKind == 4) {
+    if (OutputKind == outputBySteps || OutputKind == outputStepsPlusSynchronize) {
       if (--stepsLeft <= 0) going = false;
     }
     if (EndTime - MinStep / 2 < t) {

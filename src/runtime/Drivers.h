@@ -70,7 +70,7 @@ class TDrivers {
   int32_t NumSt = 0;
   bool HasAuxSection = true;  // false when the model has no auxiliary, tabular or special state
 
-  int32_t OutputKind = 1;
+  int32_t OutputKind = outputBySteps;
   int32_t NumSteps = 1;
   double MinStep;
   double MaxStep;

@@ -14,7 +14,6 @@ using quenta::StatusEndTime;
 using quenta::StatusMinStepForced;
 using quenta::StatusOutputMoment;
 
-constexpr int ByStepsCount = 1, ByStepsTime = 2, Synchronize = 3, StepsPlusSynchronize = 4;
 constexpr int LogisticStepSize = 8;  // OffsetSp of the logistic model: the step size
 
 struct Moment {

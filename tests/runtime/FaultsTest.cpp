@@ -11,8 +11,6 @@ namespace {
 
 using quenta::StatusEndTime;
 
-constexpr int Synchronize = 3;
-
 // Faults model: x 1, w 2, a 4, b 5, p 8, c 9, g 10, s 11, tfault 12, tlimit 13, q 14. Parameter rows
 // by code index: p 1, c 2, g 3, s 4, tfault 5, tlimit 6.
 constexpr int P = 1, C = 2, G = 3, S = 4, TFault = 5, TLimit = 6;

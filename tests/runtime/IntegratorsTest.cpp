@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int Synchronize = 3;
-
 // Global error at the end of a run of a model with a known solution.
 struct Problem {
   const char* model;

@@ -19,6 +19,9 @@ inline std::string ModelPath(const std::string& name) { return std::string(QUENT
 // The integration methods by the names the tests use.
 constexpr int Euler = quenta::driverEuler, RK4 = quenta::driverRK4Fixed, RKqc = quenta::driverRKqc,
               RKqs = quenta::driverRKqs, BDF = quenta::driverBDF;
+// The output controls likewise.
+constexpr int ByStepsCount = quenta::outputBySteps, ByStepsTime = quenta::outputByStepsTime,
+              Synchronize = quenta::outputSynchronize, StepsPlusSynchronize = quenta::outputStepsPlusSynchronize;
 
 // Parameters and initial states given by the caller: code index (1..count) -> value; all others
 // take the model's.

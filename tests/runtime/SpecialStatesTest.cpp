@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int Synchronize = 3;
-
 // Specials model: x' = cos(time) (x = sin(time)), y' = input, v = steps; input: linear tabular of
 // time; steps: step tabular of the parameter k. Special states of x: hyst (offset 0.5), delayed
 // (delay d = 1, initial 0), frozen (from time >= 5), switched (level 0.5 once x > 0.9), avg, low, high.

@@ -13,7 +13,6 @@ namespace {
 using quenta::StatusEndTime;
 using quenta::StatusOutputMoment;
 
-constexpr int ByStepsCount = 1, Synchronize = 3;
 constexpr int ManualInitialStep = 3, MaximumStep = 1;
 
 struct Reference {

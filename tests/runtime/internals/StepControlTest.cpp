@@ -37,7 +37,7 @@ Counts RunOscillator(double bound)
 {
   quenta::CreateModelObjects();
   TCounting<TDriver> driver(1, 0.1, 1e-12, 1, bound, bound);
-  driver.SetTimeControl(0, 10, 1, 1, 1);
+  driver.SetTimeControl(0, 10, quenta::outputBySteps, 1, 1);
   const std::vector<double> par(2, 0.0), st(3, 0.0);
   const std::vector<uint8_t> parMask(2, 0), stMask(3, 0);
   driver.StartRun(par.data(), parMask.data(), st.data(), stMask.data());
