@@ -25,9 +25,13 @@
 
 #include <unistd.h>
 
+#include <cmath>
+
 namespace {
 
 const QString kCommand = QStringLiteral("run");
+// The exit status of an audit whose finer run did not finish: the run is neither judged good nor bad.
+constexpr int kExitAuditFinerRunFailed = 3;
 
 QString Help() {
   return QStringLiteral(
@@ -47,9 +51,12 @@ QString Help() {
     "  --quick                  compile (when needed) with a lower optimisation level: much faster\n"
     "                           for large models, the library runs somewhat slower\n"
     "  --audit                  runs the experiment once more with half the step (fixed-step methods)\n"
-    "                           or a hundredth of the error bounds and reports, per output, the largest\n"
-    "                           difference; exit status 1 when an output does not agree to the accuracy\n"
-    "                           asked for (the relative error bound, or 1e-6 for fixed steps)\n")
+    "                           or a hundredth of the error bounds and a tenth of the largest step, and\n"
+    "                           reports, per output, the largest difference at the moments both runs\n"
+    "                           stored; exit status 1 when an output does not agree to the accuracy,\n"
+    "                           3 when the finer run does not finish\n"
+    "  --audit-tolerance X      the accuracy the audit judges by, relative to each output's size\n"
+    "                           (default: ten times the relative error bound, or 1e-6 for fixed steps)\n")
       .arg(RunOptionsHelp());
 }
 
@@ -107,7 +114,8 @@ QList<TOptionRule> RunOptions() {
   return QList<TOptionRule>{path("--experiment"), {QStringLiteral("--set"), true, true, false}} + RunOptionRules() +
          QList<TOptionRule>{path("--csv"), path("--plot"), path("--save-experiment"),
                             {QStringLiteral("--quick"), false, false, false},
-                            {QStringLiteral("--audit"), false, false, false}};
+                            {QStringLiteral("--audit"), false, false, false},
+                            {QStringLiteral("--audit-tolerance"), true, false, false}};
 }
 
 // Checks the numbers and names on the command line before anything is opened; the error text,
@@ -128,6 +136,12 @@ QString CheckOptionValues(TCommandLine& line) {
     if (problem.isEmpty() && ext != QLatin1String("exp") && ext != QLatin1String("json") && ext != QLatin1String("xml"))
       problem = QStringLiteral("--experiment: %1 is not an experiment file (.exp, .json or .xml)").arg(file);
     if (!problem.isEmpty()) return problem;
+  }
+  if (line.Has(QStringLiteral("--audit-tolerance"))) {
+    const QString value = line.Value(QStringLiteral("--audit-tolerance"));
+    if (!line.Has(QStringLiteral("--audit"))) return QStringLiteral("--audit-tolerance needs --audit");
+    if (!IsValidFloat(value) || !(ToFloat(value) > 0) || !std::isfinite(ToFloat(value)))
+      return QStringLiteral("--audit-tolerance: '%1' is not a positive number").arg(value);
   }
   const QString problem = OutputFilesProblem(line, {"--csv", "--plot", "--save-experiment"});
   if (!problem.isEmpty()) return problem;
@@ -259,8 +273,12 @@ int RunCommand(const QStringList& words) {
   QStringList shown;
   TAuditReport audit;
   const bool auditing = line.Has(QStringLiteral("--audit"));
+  TAuditFailure auditFailure = TAuditFailure::None;
   if (auditing) {
-    error = RunAccuracyAudit(experiment, library, feedback, prefs, audit);
+    const double tolerance = line.Has(QStringLiteral("--audit-tolerance"))
+                                 ? ToFloat(line.Value(QStringLiteral("--audit-tolerance")))
+                                 : 0.0;
+    error = RunAccuracyAudit(experiment, library, feedback, prefs, audit, tolerance, &auditFailure);
     feedback.EndProgress();
     if (!error.isEmpty()) feedback.ShowError(error);
     finished = error.isEmpty();
@@ -290,6 +308,7 @@ int RunCommand(const QStringList& words) {
       written = false;
     }
   }
+  if (auditFailure == TAuditFailure::FinerRun) return kExitAuditFinerRunFailed;
   if (!finished || feedback.Errors > 0) {
     if (feedback.Errors == 0) PrintError(kCommand, QStringLiteral("the run stopped before its end time"));
     return kExitFailure;

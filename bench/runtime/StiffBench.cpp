@@ -1,6 +1,8 @@
 // BDF on two stiff problems (the Robertson and Van der Pol test models) side by side with SciPy's
-// Radau and LSODA and deSolve's lsoda, when those are installed: run time and steps of each, and
-// the ratio to BDF. A plain program: bench_stiff.
+// Radau and LSODA and deSolve's lsoda, when those are installed, and on a model with switches (the
+// Switches test model: a rate that changes at a known time, pulses in time and on a state) beside
+// SciPy's BDF and LSODA with events: run time and steps of each, and the ratio to BDF. A plain
+// program: bench_stiff.
 #include "runtime/DLLconst.h"
 #include "runtime/RunnerShell.h"
 
@@ -96,7 +98,9 @@ int main()
   struct TProblem {
     const char *name, *library;
     double endTime, minStep;
-  } problems[] = {{"Robertson", BENCH_ROBERTSON_LIBRARY, 4e10, 4e-5}, {"VanDerPol", BENCH_VANDERPOL_LIBRARY, 3400, 1e-12}};
+  } problems[] = {{"Robertson", BENCH_ROBERTSON_LIBRARY, 4e10, 4e-5},
+                  {"VanDerPol", BENCH_VANDERPOL_LIBRARY, 3400, 1e-12},
+                  {"Switches", BENCH_SWITCHES_LIBRARY, 10, 1e-10}};
   std::printf("Stiff problems, bounds %g (rel) and %g (abs)\n", RelErr, AbsErr);
   for (const TProblem& p : problems) {
     const TResult bdf = RunBdf(p.library, p.endTime, p.minStep);

@@ -48,12 +48,23 @@ struct TBDF::TSolver {
     }
   }
 
-  // The error weights of the bounds, loosened by Looseness when a step must be forced (the solver
-  // cannot take new tolerances once it has begun).
+  static int Roots(realtype t, N_Vector y, realtype* gout, void* self)
+  {
+    auto& driver = *static_cast<TBDF*>(self);
+    try {
+      driver.SwitchesAt(t, N_VGetArrayPointer(y), gout);
+      return 0;
+    } catch (...) {
+      driver.EvaluationError = std::current_exception();
+      return -1;
+    }
+  }
+
+  // The error weights of the bounds.
   static int ErrorWeights(N_Vector y, N_Vector weights, void* self)
   {
     const auto& driver = *static_cast<const TBDF*>(self);
-    const double rel = driver.MaxRelErr * driver.Looseness, abs = driver.MaxAbsErr * driver.Looseness;
+    const double rel = driver.MaxRelErr, abs = driver.MaxAbsErr;
     const double* v = N_VGetArrayPointer(y);
     double* w = N_VGetArrayPointer(weights);
     for (int32_t i = 0; i < driver.NumSt; ++i) w[i] = 1 / (rel * std::fabs(v[i]) + abs);
@@ -77,6 +88,13 @@ TBDF::TBDF(int32_t iniKind, double iniStep, double minStep, double maxStep, doub
   stageSp.assign(spVar.size(), 0.0);
   stageRate.assign(rateVar.size(), 0.0);
   savedSp.assign(spVar.size(), 0.0);
+  rates.assign(stVar.size(), 0.0);
+  switchValues.assign(size_t(SwitchCount()) + 1, 0.0);
+  rootsFound.assign(size_t(SwitchCount()) + 1, 0);
+  switchesAfter.assign(size_t(SwitchCount()) + 1, 0.0);
+  switchesAhead.assign(size_t(SwitchCount()) + 1, 0.0);
+  stateAhead.assign(stVar.size(), 0.0);
+  LocatesSwitches = true;
   if (NumSt == 0) return;  // time alone needs no solver
   TSolver& s = *Solver;
   if (SUNContext_Create(nullptr, &s.Context) != 0 || !(s.Y = N_VNew_Serial(NumSt, s.Context)) ||
@@ -129,6 +147,27 @@ void TBDF::EvaluateAt(double t, const double* y, double* ydot)
   std::copy(stageRate.begin() + 1, stageRate.end(), ydot);
 }
 
+void TBDF::SwitchesAt(double t, const double* y, double* gout)
+{
+  EvaluateAt(t, y, rates.data());
+  Checked([&] {
+    Switches.Evaluate(parCon.data(), stageSt.data(), stageAux.data(), stageTab.data(), stageSp.data(),
+                      switchValues.data());
+  });
+  std::copy(switchValues.begin() + 1, switchValues.end(), gout);
+}
+
+void TBDF::CheckNotSliding(double t)
+{
+  Switches.Evaluate(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), switchesAfter.data());
+  StepStart = t;
+  std::copy(spVar.begin() + 1, spVar.end(), savedSp.begin() + 1);
+  for (int32_t i = 1; i <= NumSt; ++i) stateAhead[i] = stVar[i] + MinStep * rateVar[i];
+  SwitchesAt(t + MinStep, stateAhead.data() + 1, switchesAhead.data() + 1);
+  for (int32_t k = 1; k <= Switches.Count(); ++k)
+    if (rootsFound[k - 1] != 0) Switches.CheckNotSliding(k, switchesAfter[k], switchesAhead[k], t);
+}
+
 // The accepted state (already in stVar) with its auxiliaries, special states and rates.
 void TBDF::EvaluateAcceptedStep(double h)
 {
@@ -166,6 +205,8 @@ void TBDF::Restart(double t0)
     if (flag == CV_SUCCESS) flag = CVodeSetMaxStep(s.Memory, MaxStep);
     if (flag == CV_SUCCESS) flag = CVodeSetMinStep(s.Memory, MinStep);
     if (flag == CV_SUCCESS) flag = CVodeSetInitStep(s.Memory, ManualInitialStep ? InitialStep : 0.0);
+    if (flag == CV_SUCCESS && Switches.Watches()) flag = CVodeRootInit(s.Memory, Switches.Count(), &TSolver::Roots);
+    if (flag == CV_SUCCESS && Switches.Watches()) flag = CVodeSetNoInactiveRootWarn(s.Memory);
     s.Initialised = flag == CV_SUCCESS;
   } else {
     // A later restart (an event, a changed state) lets the solver find its first step again.
@@ -200,24 +241,27 @@ int32_t TBDF::DoStep()
   int32_t code = stepNormal;
   double t = StepStart;
   EvaluationError = nullptr;
+  // A step the bounds do not allow at the minimum step fails (CV_ERR_FAILURE, CV_CONV_FAILURE)
+  // and ends the run below: going on with looser bounds would give results no bound holds.
   flag = CVode(s.Memory, StepStart + NextStep, s.Y, &t, CV_ONE_STEP);
-  if ((flag == CV_ERR_FAILURE || flag == CV_CONV_FAILURE) && !EvaluationError) {
-    // The bounds cannot be met at the minimum step: take the step with looser ones.
-    for (Looseness = 100; flag < 0 && !EvaluationError && Looseness <= 1e40; Looseness *= 100)
-      flag = CVode(s.Memory, StepStart + NextStep, s.Y, &t, CV_ONE_STEP);
-    Looseness = 1;
-    code = stepMinStepForced;
-  }
   if (EvaluationError) {
     if (FloatFaultRaised()) ClearFloatFaults();
     std::rethrow_exception(EvaluationError);
   }
   if (flag < 0) Fail(flag);
+  const bool atSwitch = flag == CV_ROOT_RETURN && CVodeGetRootInfo(s.Memory, rootsFound.data()) == CV_SUCCESS;
 
   stVar[0] = SolverTime = t;
   std::copy(s.State(), s.State() + NumSt, stVar.begin() + 1);
   LastStep = t - StepStart;
   EvaluateAcceptedStep(LastStep);
+  if (atSwitch) {
+    // The step ends just past a switch; the solver starts afresh from there.
+    for (int32_t k = 1; k <= Switches.Count(); ++k)
+      if (rootsFound[k - 1] != 0) Switches.Record(k, t, MinStep);
+    CheckNotSliding(t);
+    RestartPending = true;
+  }
   // Faults of the solver's own arithmetic (every evaluation of the model has been checked).
   if (FloatFaultRaised()) ClearFloatFaults();
 

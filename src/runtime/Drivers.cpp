@@ -99,6 +99,7 @@ void TDrivers::InitialiseStates(const double* stRow, const uint8_t* stMask)
   auxVar[0] = EndTime;
   spVar[0] = InitialStep;
   CalculateDerivs(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), rateVar.data());
+  Switches.Start(parCon.data());
   Events.InitEvents(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), stVar[0],
                     HasTimeEvents, HasStateEvents);
 }
@@ -153,6 +154,7 @@ void TDrivers::SaveIntervalStart()
   IntervalStart.LastStep = LastStep;
   IntervalStart.EventPending = EventPending;
   IntervalStart.Events = Events;
+  IntervalStart.Switches = Switches;
 }
 
 void TDrivers::RestoreIntervalStart()
@@ -166,6 +168,7 @@ void TDrivers::RestoreIntervalStart()
   LastStep = IntervalStart.LastStep;
   EventPending = IntervalStart.EventPending;
   Events = IntervalStart.Events;
+  Switches = IntervalStart.Switches;
 }
 
 int32_t TDrivers::IntegrationLoop(double target, double limit)
@@ -183,7 +186,11 @@ int32_t TDrivers::IntegrationLoop(double target, double limit)
   }
   while (going) {
     double saved = 0;
-    const double distance = OutputKind == outputByStepsTime ? limit - t : target - t;
+    double distance = OutputKind == outputByStepsTime ? limit - t : target - t;
+    // A known switch time ends the step like an output moment.
+    const double switchTime = LocatesSwitches ? Switches.NextTime(t, MinStep / 2) : NoOutputTime;
+    const bool toSwitch = switchTime - t < distance;
+    if (toSwitch) distance = switchTime - t;
     StopTime = t + std::max(distance, MinStep);
     if (NextStep > distance) {
       saved = NextStep;
@@ -192,6 +199,7 @@ int32_t TDrivers::IntegrationLoop(double target, double limit)
     }
     int32_t code = DoStep();
     t = stVar[0];
+    if (toSwitch && std::fabs(t - switchTime) < MinStep / 2) SwitchLanded();
     if (code != stepNormal) {
       if (code == stepStateEvent) {
         EventPending = true;

@@ -8,6 +8,7 @@
 #include "ArrayTypes.h"
 #include "ModelEvents.h"
 #include "RunTimeModel.h"
+#include "Switches.h"
 
 #include <cstdint>
 
@@ -52,6 +53,8 @@ class TDrivers {
   void ProcessEvent(double t);
   // Called after an event has been processed: the state or the rates may have jumped.
   virtual void EventProcessed() {}
+  // Called after a step landed on a known switch time: the rates may jump there.
+  virtual void SwitchLanded() {}
 
   // The step and error settings of the error-controlled drivers, checked in this order: minStep,
   // iniStep, maxErrRel, maxErrAbs must be positive (maxStep is checked by CheckedMaxStep before
@@ -93,6 +96,11 @@ class TDrivers {
 
   TDoubleArray stVar, rateVar, auxVar, tabVar, parCon, spVar;
   TModelEvents Events;
+  // The model's switches. Drivers that end their steps at switches (set LocatesSwitches) have
+  // their steps cut at the known switch times by the loop and locate the other switches
+  // themselves; the fixed-step drivers step over them as the modeller chose.
+  TSwitches Switches;
+  bool LocatesSwitches = false;
 
  private:
   int32_t IntegrationLoop(double target, double limit);
@@ -105,6 +113,7 @@ class TDrivers {
     double NextStep, LastStep;
     bool EventPending;
     TModelEvents Events;
+    TSwitches Switches;
   } IntervalStart;
 };
 

@@ -21,6 +21,20 @@ TRK4Var::TRK4Var(int32_t iniKind, double iniStep, double minStep, double maxStep
   savedRates.assign(stVar.size(), 0.0);
   savedSp.assign(spVar.size(), 0.0);
   errorEstimate.assign(stVar.size(), 0.0);
+  LocatesSwitches = true;
+  const size_t switches = size_t(SwitchCount()) + 1;
+  gStart.assign(switches, 0.0);
+  gEnd.assign(switches, 0.0);
+  gLow.assign(switches, 0.0);
+  gHigh.assign(switches, 0.0);
+  if (switches > 1) {
+    aheadSt.assign(stVar.size(), 0.0);
+    aheadAux.assign(auxVar.size(), 0.0);
+    aheadTab.assign(tabVar.size(), 0.0);
+    aheadSp.assign(spVar.size(), 0.0);
+    aheadSpIn.assign(spVar.size(), 0.0);
+    aheadRate.assign(rateVar.size(), 0.0);
+  }
 }
 
 // A trial at the minimum step raised a fault flag, which ends the run: the trial runs again with
@@ -50,11 +64,19 @@ double TRK4Var::ErrorRatio() const
 
 int32_t TRK4Var::DoStep()
 {
-  double h = NextStep < MinStep ? MinStep : NextStep;
+  const double h = NextStep < MinStep ? MinStep : NextStep;
   std::copy(stVar.begin(), stVar.end(), savedState.begin());
   std::copy(rateVar.begin() + 1, rateVar.end(), savedRates.begin() + 1);
   std::copy(spVar.begin() + 1, spVar.end(), savedSp.begin() + 1);
+  const bool watch = Switches.Watches();
+  if (watch) Switches.Evaluate(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), gStart.data());
+  const int32_t code = SettleStep(h);
+  if (watch && code != stepStateEvent) EndAtSwitch();
+  return code;
+}
 
+int32_t TRK4Var::SettleStep(double h)
+{
   int32_t code = stepNormal;
   for (;;) {
     bool failed = false;
@@ -111,7 +133,12 @@ int32_t TRK4Var::DoStep()
     }
     h = NextStep;
   }
+  FinishStep(h);
+  return code;
+}
 
+void TRK4Var::FinishStep(double h)
+{
   LastStep = h;
   spVar[0] = h;
   stVar[0] = savedState[0] + h;
@@ -121,7 +148,60 @@ int32_t TRK4Var::DoStep()
                      phaseNormal);
     CalculateDerivs(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), rateVar.data());
   }
-  return code;
+}
+
+void TRK4Var::EndAtSwitch()
+{
+  auto evaluate = [&](double* g) {
+    Switches.Evaluate(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), g);
+  };
+  evaluate(gEnd.data());
+  if (!Switches.Crossed(gStart.data(), gEnd.data())) return;
+  // The bracket [low, high] of step sizes: no switch by low, one by high. Steps shorter than the
+  // one the bound accepted meet the bound as well.
+  const double tolerance = MinStep / 100;
+  double low = 0, high = LastStep;
+  gLow = gStart;
+  gHigh = gEnd;
+  double weightLow = 1, weightHigh = 1;
+  int lastMoved = 0;  // -1 low, +1 high
+  bool atHigh = true;
+  for (int i = 0; high - low > tolerance && i < 200; ++i) {
+    double fraction = Switches.CrossingFraction(gLow.data(), gHigh.data(), weightLow, weightHigh);
+    if (i % 4 == 3) fraction = 0.5;  // a bisection now and then bounds the search
+    fraction = std::clamp(fraction, 0.05, 0.95);
+    const double h = low + fraction * (high - low);
+    std::copy(savedSp.begin() + 1, savedSp.end(), spVar.begin() + 1);
+    TrialStep(h);
+    FinishStep(h);
+    evaluate(gEnd.data());
+    if (Switches.Crossed(gStart.data(), gEnd.data())) {
+      high = h;
+      gHigh = gEnd;
+      weightHigh = 1;
+      if (lastMoved == 1) weightLow /= 2;  // the Illinois rule: low kept twice
+      lastMoved = 1;
+      atHigh = true;
+    } else {
+      low = h;
+      gLow = gEnd;
+      weightLow = 1;
+      if (lastMoved == -1) weightHigh /= 2;
+      lastMoved = -1;
+      atHigh = false;
+    }
+  }
+  if (!atHigh) {
+    std::copy(savedSp.begin() + 1, savedSp.end(), spVar.begin() + 1);
+    TrialStep(high);
+    FinishStep(high);
+  }
+  Switches.Record(gStart.data(), gHigh.data(), stVar[0], MinStep);
+  std::copy(spVar.begin(), spVar.end(), aheadSpIn.begin());
+  Evaluate(stVar.data(), rateVar.data(), aheadSpIn.data(), MinStep, aheadSt.data(), aheadAux.data(), aheadTab.data(),
+           aheadSp.data(), aheadRate.data(), phaseIntermediate);
+  Switches.Evaluate(parCon.data(), aheadSt.data(), aheadAux.data(), aheadTab.data(), aheadSp.data(), gEnd.data());
+  Switches.CheckNotSliding(gStart.data(), gHigh.data(), gEnd.data(), stVar[0]);
 }
 
 }  // namespace quenta
