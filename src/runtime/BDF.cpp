@@ -93,6 +93,7 @@ TBDF::TBDF(int32_t iniKind, double iniStep, double minStep, double maxStep, doub
   rootsFound.assign(size_t(SwitchCount()) + 1, 0);
   switchesAfter.assign(size_t(SwitchCount()) + 1, 0.0);
   switchesAhead.assign(size_t(SwitchCount()) + 1, 0.0);
+  switchesBefore.assign(size_t(SwitchCount()) + 1, 0.0);
   stateAhead.assign(stVar.size(), 0.0);
   LocatesSwitches = true;
   if (NumSt == 0) return;  // time alone needs no solver
@@ -157,15 +158,44 @@ void TBDF::SwitchesAt(double t, const double* y, double* gout)
   std::copy(switchValues.begin() + 1, switchValues.end(), gout);
 }
 
+void TBDF::SwitchesAhead(double dt, double* g)
+{
+  StepStart = stVar[0];
+  std::copy(spVar.begin() + 1, spVar.end(), savedSp.begin() + 1);
+  for (int32_t i = 1; i <= NumSt; ++i) stateAhead[i] = stVar[i] + dt * rateVar[i];
+  SwitchesAt(stVar[0] + dt, stateAhead.data() + 1, g + 1);
+}
+
 void TBDF::CheckNotSliding(double t)
 {
   Switches.Evaluate(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), switchesAfter.data());
-  StepStart = t;
-  std::copy(spVar.begin() + 1, spVar.end(), savedSp.begin() + 1);
-  for (int32_t i = 1; i <= NumSt; ++i) stateAhead[i] = stVar[i] + MinStep * rateVar[i];
-  SwitchesAt(t + MinStep, stateAhead.data() + 1, switchesAhead.data() + 1);
+  SwitchesAhead(MinStep, switchesAhead.data());
   for (int32_t k = 1; k <= Switches.Count(); ++k)
     if (rootsFound[k - 1] != 0) Switches.CheckNotSliding(k, switchesAfter[k], switchesAhead[k], t);
+}
+
+bool TBDF::CrossSwitchAhead()
+{
+  Switches.Evaluate(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), switchesBefore.data());
+  SwitchesAhead(MinStep, switchesAhead.data());
+  if (!Switches.Crossed(switchesBefore.data(), switchesAhead.data())) return false;
+  double low = 0, high = MinStep;
+  for (int i = 0; i < 60 && high - low > MinStep / 100; ++i) {
+    const double middle = (low + high) / 2;
+    SwitchesAhead(middle, switchesAfter.data());
+    (Switches.Crossed(switchesBefore.data(), switchesAfter.data()) ? high : low) = middle;
+  }
+  const double t0 = stVar[0];
+  for (int32_t i = 1; i <= NumSt; ++i) stVar[i] += high * rateVar[i];
+  stVar[0] = t0 + high;
+  LastStep = high;
+  EvaluateAcceptedStep(high);
+  Switches.Evaluate(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), switchesAfter.data());
+  Switches.Record(switchesBefore.data(), switchesAfter.data(), stVar[0], MinStep);
+  SwitchesAhead(MinStep, switchesAhead.data());
+  Switches.CheckNotSliding(switchesBefore.data(), switchesAfter.data(), switchesAhead.data(), stVar[0]);
+  RestartPending = true;
+  return true;
 }
 
 // The accepted state (already in stVar) with its auxiliaries, special states and rates.
@@ -248,6 +278,8 @@ int32_t TBDF::DoStep()
     if (FloatFaultRaised()) ClearFloatFaults();
     std::rethrow_exception(EvaluationError);
   }
+  if ((flag == CV_ERR_FAILURE || flag == CV_CONV_FAILURE) && Switches.Watches() && CrossSwitchAhead())
+    return stepNormal;
   if (flag < 0) Fail(flag);
   const bool atSwitch = flag == CV_ROOT_RETURN && CVodeGetRootInfo(s.Memory, rootsFound.data()) == CV_SUCCESS;
 

@@ -41,6 +41,12 @@ class TBDF : public TDrivers {
   void SwitchesAt(double t, const double* y, double* gout);
   // After a step that ended at switches: fails when the rates past one take it straight back.
   void CheckNotSliding(double t);
+  // A step the solver could not make at the minimum step, from a state just before a switch (an
+  // output moment that falls on one): crosses it along the rates and restarts there; false when
+  // no switch lies within a minimum step.
+  bool CrossSwitchAhead();
+  // The switching functions a time dt ahead along the rates of the accepted state.
+  void SwitchesAhead(double dt, double* g);
   void EvaluateAcceptedStep(double h);
   // Runs an evaluation; when it raised a fault flag, runs it again with every section checked so
   // that the failure names the component.
@@ -59,7 +65,7 @@ class TBDF : public TDrivers {
   std::exception_ptr EvaluationError;
   std::string SolverMessage;
   TDoubleArray stageSt, stageAux, stageTab, stageSp, stageRate, savedSp, switchValues, rates;
-  TDoubleArray switchesAfter, switchesAhead, stateAhead;
+  TDoubleArray switchesAfter, switchesAhead, switchesBefore, stateAhead;
   std::vector<int> rootsFound;
 };
 

@@ -186,11 +186,20 @@ int32_t TDrivers::IntegrationLoop(double target, double limit)
   }
   while (going) {
     double saved = 0;
+    // A known switch time ends the step like an output moment, just before it; the switch is then
+    // crossed (CrossSwitchTime). One less than half a minimum step ahead counts as reached.
+    double switchTime = NoOutputTime;
+    if (LocatesSwitches) {
+      switchTime = Switches.NextTime(t);
+      while (switchTime - t <= MinStep / 2) {
+        CrossSwitchTime(switchTime);
+        t = stVar[0];
+        switchTime = Switches.NextTime(t);
+      }
+    }
     double distance = OutputKind == outputByStepsTime ? limit - t : target - t;
-    // A known switch time ends the step like an output moment.
-    const double switchTime = LocatesSwitches ? Switches.NextTime(t, MinStep / 2) : NoOutputTime;
-    const bool toSwitch = switchTime - t < distance;
-    if (toSwitch) distance = switchTime - t;
+    const bool toSwitch = std::nextafter(switchTime, -INFINITY) - t < distance;
+    if (toSwitch) distance = std::nextafter(switchTime, -INFINITY) - t;
     StopTime = t + std::max(distance, MinStep);
     if (NextStep > distance) {
       saved = NextStep;
@@ -199,7 +208,10 @@ int32_t TDrivers::IntegrationLoop(double target, double limit)
     }
     int32_t code = DoStep();
     t = stVar[0];
-    if (toSwitch && std::fabs(t - switchTime) < MinStep / 2) SwitchLanded();
+    if (toSwitch && switchTime - t <= MinStep / 2) {
+      CrossSwitchTime(switchTime);
+      t = stVar[0];
+    }
     if (code != stepNormal) {
       if (code == stepStateEvent) {
         EventPending = true;
@@ -230,6 +242,15 @@ int32_t TDrivers::IntegrationLoop(double target, double limit)
     }
   }
   return result;
+}
+
+void TDrivers::CrossSwitchTime(double switchTime)
+{
+  const double h = std::nextafter(switchTime, INFINITY) - stVar[0];
+  if (h > 0)
+    Evaluate(stVar.data(), rateVar.data(), spVar.data(), h, stVar.data(), auxVar.data(), tabVar.data(), spVar.data(),
+             rateVar.data(), phaseNormal);
+  SwitchLanded();
 }
 
 void TDrivers::ProcessEvent(double t)

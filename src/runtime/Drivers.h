@@ -53,7 +53,11 @@ class TDrivers {
   void ProcessEvent(double t);
   // Called after an event has been processed: the state or the rates may have jumped.
   virtual void EventProcessed() {}
-  // Called after a step landed on a known switch time: the rates may jump there.
+  // Steps end just before a known switch time; this crosses it, to just after it, along the rates
+  // (at most half a minimum step), so that every condition on time reads as after the switch
+  // from then on and the next step starts with the rates after it.
+  void CrossSwitchTime(double switchTime);
+  // Called after a known switch time was crossed: the rates may have jumped.
   virtual void SwitchLanded() {}
 
   // The step and error settings of the error-controlled drivers, checked in this order: minStep,

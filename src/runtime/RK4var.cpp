@@ -71,7 +71,8 @@ int32_t TRK4Var::DoStep()
   const bool watch = Switches.Watches();
   if (watch) Switches.Evaluate(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), gStart.data());
   const int32_t code = SettleStep(h);
-  if (watch && code != stepStateEvent) EndAtSwitch();
+  // A step shortened to end at a switch meets the bound even where the step across it could not.
+  if (watch && code != stepStateEvent && EndAtSwitch()) return stepNormal;
   return code;
 }
 
@@ -150,58 +151,78 @@ void TRK4Var::FinishStep(double h)
   }
 }
 
-void TRK4Var::EndAtSwitch()
+bool TRK4Var::EndAtSwitch()
 {
   auto evaluate = [&](double* g) {
     Switches.Evaluate(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), g);
   };
+  auto retake = [&](double h) {
+    std::copy(savedSp.begin() + 1, savedSp.end(), spVar.begin() + 1);
+    TrialStep(h);
+    FinishStep(h);
+  };
   evaluate(gEnd.data());
-  if (!Switches.Crossed(gStart.data(), gEnd.data())) return;
-  // The bracket [low, high] of step sizes: no switch by low, one by high. Steps shorter than the
-  // one the bound accepted meet the bound as well.
+  if (!Switches.Crossed(gStart.data(), gEnd.data())) return false;
+  // The bracket [low, high] of step sizes: no switch by low (a step within the bound that ends on
+  // the first side), one by high.
   const double tolerance = MinStep / 100;
   double low = 0, high = LastStep;
   gLow = gStart;
   gHigh = gEnd;
   double weightLow = 1, weightHigh = 1;
   int lastMoved = 0;  // -1 low, +1 high
-  bool atHigh = true;
+  bool atLow = false;
   for (int i = 0; high - low > tolerance && i < 200; ++i) {
-    double fraction = Switches.CrossingFraction(gLow.data(), gHigh.data(), weightLow, weightHigh);
+    double fraction = Switches.Crossed(gLow.data(), gHigh.data())
+                          ? Switches.CrossingFraction(gLow.data(), gHigh.data(), weightLow, weightHigh)
+                          : 0.5;
     if (i % 4 == 3) fraction = 0.5;  // a bisection now and then bounds the search
     fraction = std::clamp(fraction, 0.05, 0.95);
     const double h = low + fraction * (high - low);
-    std::copy(savedSp.begin() + 1, savedSp.end(), spVar.begin() + 1);
-    TrialStep(h);
-    FinishStep(h);
+    retake(h);
     evaluate(gEnd.data());
-    if (Switches.Crossed(gStart.data(), gEnd.data())) {
+    // A step whose stages met the switch may end back on the first side; the error estimate
+    // shows it, and such a step counts as one past the switch.
+    atLow = !Switches.Crossed(gStart.data(), gEnd.data()) && !(ErrorRatio() > MaxRelErr);
+    if (!atLow) {
       high = h;
       gHigh = gEnd;
       weightHigh = 1;
       if (lastMoved == 1) weightLow /= 2;  // the Illinois rule: low kept twice
       lastMoved = 1;
-      atHigh = true;
     } else {
       low = h;
       gLow = gEnd;
       weightLow = 1;
       if (lastMoved == -1) weightHigh /= 2;
       lastMoved = -1;
-      atHigh = false;
     }
   }
-  if (!atHigh) {
+  // The step ends at low, every stage of it before the switch, and then crosses the switch with
+  // the rates there (less than the tolerance in time), so that the next step starts with the
+  // rates after it.
+  if (low == 0) {
+    std::copy(savedState.begin(), savedState.end(), stVar.begin());
+    std::copy(savedRates.begin() + 1, savedRates.end(), rateVar.begin() + 1);
     std::copy(savedSp.begin() + 1, savedSp.end(), spVar.begin() + 1);
-    TrialStep(high);
-    FinishStep(high);
+  } else if (!atLow) {
+    retake(low);
   }
-  Switches.Record(gStart.data(), gHigh.data(), stVar[0], MinStep);
+  const bool withinBound = low == 0 || !(ErrorRatio() > MaxRelErr);
+  Evaluate(stVar.data(), rateVar.data(), spVar.data(), high - low, stVar.data(), auxVar.data(), tabVar.data(),
+           spVar.data(), rateVar.data(), phaseNormal);
+  LastStep = high;
+  spVar[0] = high;
+  stVar[0] = savedState[0] + high;
+  evaluate(gEnd.data());
+  Switches.Record(gStart.data(), gEnd.data(), stVar[0], MinStep);
+  // A minimum step on, with the rates after the switch: a switch they take straight back slides.
   std::copy(spVar.begin(), spVar.end(), aheadSpIn.begin());
   Evaluate(stVar.data(), rateVar.data(), aheadSpIn.data(), MinStep, aheadSt.data(), aheadAux.data(), aheadTab.data(),
            aheadSp.data(), aheadRate.data(), phaseIntermediate);
-  Switches.Evaluate(parCon.data(), aheadSt.data(), aheadAux.data(), aheadTab.data(), aheadSp.data(), gEnd.data());
-  Switches.CheckNotSliding(gStart.data(), gHigh.data(), gEnd.data(), stVar[0]);
+  Switches.Evaluate(parCon.data(), aheadSt.data(), aheadAux.data(), aheadTab.data(), aheadSp.data(), gHigh.data());
+  Switches.CheckNotSliding(gStart.data(), gEnd.data(), gHigh.data(), stVar[0]);
+  return withinBound;
 }
 
 }  // namespace quenta

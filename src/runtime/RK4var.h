@@ -48,8 +48,9 @@ class TRK4Var : public TDrivers {
   // The new time and, for step doubling, the extrapolated state with its evaluation.
   void FinishStep(double h);
   // When a switching function changed sign in the step, the step is taken again, shorter, to end
-  // just past the first switch, found by the Illinois rule on the sign changes of re-taken steps.
-  void EndAtSwitch();
+  // at the first switch, found by the Illinois rule on the sign changes of re-taken steps, and to
+  // cross it. True when it did and the shortened step meets the bound.
+  bool EndAtSwitch();
 
  private:
   [[noreturn]] void FailAtMinimumStep(double h);

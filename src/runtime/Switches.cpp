@@ -16,7 +16,9 @@ namespace {
 // Flips sooner than the minimum step one after another (of any switches) that end a run.
 constexpr int32_t MaxFastFlips = 1000;
 
-bool Negative(double g) { return g < 0; }
+// Comparisons that raise no flag on a NaN (an ordered comparison would raise the invalid-operation
+// flag, which the drivers take for a fault of the model).
+bool Negative(double g) { return std::isless(g, 0.0); }
 }  // namespace
 
 void TSwitches::Start(const double* parCon)
@@ -25,7 +27,7 @@ void TSwitches::Start(const double* parCon)
   NumWatched = 0;
   Times.clear();
   IsTime.assign(NumSwitches + 1, false);
-  LastFlip.assign(NumSwitches + 1, std::nan(""));
+  LastFlip.assign(NumSwitches + 1, -std::numeric_limits<double>::infinity());
   LastAnyFlip = -std::numeric_limits<double>::infinity();
   FastInRow = 0;
   FlipCount = 0;
@@ -40,9 +42,9 @@ void TSwitches::Start(const double* parCon)
   std::sort(Times.begin(), Times.end());
 }
 
-double TSwitches::NextTime(double t, double tolerance) const
+double TSwitches::NextTime(double t) const
 {
-  const auto next = std::upper_bound(Times.begin(), Times.end(), t + tolerance);
+  const auto next = std::upper_bound(Times.begin(), Times.end(), t);
   return next == Times.end() ? NoOutputTime : *next;
 }
 
@@ -68,8 +70,8 @@ double TSwitches::CrossingFraction(const double* before, const double* after, do
   for (int32_t k = 1; k <= NumSwitches; ++k) {
     if (Negative(before[k]) == Negative(after[k])) continue;
     const double a = weightBefore * std::fabs(before[k]), b = weightAfter * std::fabs(after[k]);
-    const double fraction = a + b > 0 ? a / (a + b) : 0.5;
-    if (fraction < first) first = fraction;  // a NaN value leaves the estimate as it is
+    const double fraction = std::isgreater(a + b, 0.0) ? a / (a + b) : 0.5;
+    if (std::isless(fraction, first)) first = fraction;  // a NaN value leaves the estimate as it is
   }
   return first;
 }

@@ -22,8 +22,8 @@ class TSwitches {
   int32_t Count() const { return NumSwitches; }
   // Whether some switching function has its sign watched (not a known switch time).
   bool Watches() const { return NumWatched > 0; }
-  // The first known switch time more than tolerance after t; NoOutputTime when there is none.
-  double NextTime(double t, double tolerance) const;
+  // The first known switch time after t; NoOutputTime when there is none.
+  double NextTime(double t) const;
 
   // g[1..Count()] at one evaluated state; a known switch time gives 1 (it is landed on, not
   // searched). g must hold Count() + 1 elements.
@@ -54,7 +54,7 @@ class TSwitches {
   int32_t NumWatched = 0;
   std::vector<double> Times;          // the known switch times, ascending
   std::vector<bool> IsTime;           // per switch (index 1..)
-  std::vector<double> LastFlip;       // per switch: the time of its last flip, NaN before
+  std::vector<double> LastFlip;       // per switch: the time of its last flip, -infinity before
   double LastAnyFlip = 0;
   int32_t FastInRow = 0;
   int64_t FlipCount = 0;
