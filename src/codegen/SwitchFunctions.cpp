@@ -47,7 +47,7 @@ QString TSwitchFunctions::CString(const QString& text) {
   for (const char byte : text.toUtf8()) {
     const auto c = static_cast<unsigned char>(byte);
     if (c == '"' || c == '\\')
-      literal += QLatin1Char('\\') + QLatin1Char(char(c));
+      literal += QStringLiteral("\\") + QLatin1Char(char(c));
     else if (c >= 0x20 && c < 0x7F && c != '?')  // '?' escaped too: no trigraph can form
       literal += QLatin1Char(char(c));
     else

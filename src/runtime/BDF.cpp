@@ -194,7 +194,7 @@ bool TBDF::CrossSwitchAhead()
   Switches.Record(switchesBefore.data(), switchesAfter.data(), stVar[0], MinStep);
   SwitchesAhead(MinStep, switchesAhead.data());
   Switches.CheckNotSliding(switchesBefore.data(), switchesAfter.data(), switchesAhead.data(), stVar[0]);
-  RestartPending = true;
+  AtSwitch = RestartPending = true;
   return true;
 }
 
@@ -241,11 +241,16 @@ void TBDF::Restart(double t0)
   } else {
     // A later restart (an event, a changed state) lets the solver find its first step again.
     flag = CVodeSetInitStep(s.Memory, 0.0);
+    if (flag == CV_SUCCESS && AtSwitch) {
+      flag = CVodeSetMinStep(s.Memory, 0.0);
+      BelowMinStep = true;
+    }
     if (flag == CV_SUCCESS) flag = CVodeReInit(s.Memory, t0, s.Y);
   }
   if (flag != CV_SUCCESS) Fail(flag);
   SolverTime = t0;
   RestartPending = false;
+  AtSwitch = false;
 }
 
 int32_t TBDF::StepWithoutStates()
@@ -292,13 +297,18 @@ int32_t TBDF::DoStep()
     for (int32_t k = 1; k <= Switches.Count(); ++k)
       if (rootsFound[k - 1] != 0) Switches.Record(k, t, MinStep);
     CheckNotSliding(t);
-    RestartPending = true;
+    AtSwitch = RestartPending = true;
   }
   // Faults of the solver's own arithmetic (every evaluation of the model has been checked).
   if (FloatFaultRaised()) ClearFloatFaults();
 
   double next = 0;
   CVodeGetCurrentStep(s.Memory, &next);
+  // Steps of ten minimum steps show the solver past its first low-order steps.
+  if (BelowMinStep && LastStep >= 10 * MinStep) {
+    if (CVodeSetMinStep(s.Memory, MinStep) != CV_SUCCESS) Fail(CV_ILL_INPUT);
+    BelowMinStep = false;
+  }
   NextStep = std::max(std::min(next, MaxStep), MinStep);
   if (code == stepNormal && StateEventCrossed()) code = stepStateEvent;
   return code;

@@ -31,7 +31,7 @@ class TBDF : public TDrivers {
  protected:
   int32_t DoStep() override;
   void EventProcessed() override { RestartPending = true; }
-  void SwitchLanded() override { RestartPending = true; }
+  void SwitchLanded() override { AtSwitch = RestartPending = true; }
 
  private:
   struct TSolver;  // the solver's objects; also its callbacks
@@ -60,6 +60,10 @@ class TBDF : public TDrivers {
   std::unique_ptr<TSolver> Solver;
   const bool ManualInitialStep;
   bool RestartPending = true;
+  // The solver restarts at a switch with first-order steps, which the bounds may need shorter than
+  // the minimum step: they are allowed until its steps have grown well past the minimum step.
+  bool AtSwitch = false;
+  bool BelowMinStep = false;
   double SolverTime = 0;  // the time of the state the solver last returned
   double StepStart = 0;
   std::exception_ptr EvaluationError;
