@@ -168,10 +168,9 @@ void TBDF::SwitchesAhead(double dt, double* g)
 
 void TBDF::CheckNotSliding(double t)
 {
-  Switches.Evaluate(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), switchesAfter.data());
   SwitchesAhead(MinStep, switchesAhead.data());
   for (int32_t k = 1; k <= Switches.Count(); ++k)
-    if (rootsFound[k - 1] != 0) Switches.CheckNotSliding(k, switchesAfter[k], switchesAhead[k], t);
+    if (rootsFound[k - 1] != 0) Switches.CheckNotSliding(k, rootsFound[k - 1] > 0, switchesAhead[k], t);
 }
 
 bool TBDF::CrossSwitchAhead()
@@ -317,6 +316,8 @@ int32_t TBDF::DoStep()
 void TBDF::Fail(int flag)
 {
   std::string message = "BDF method: ";
+  if (flag == CV_ERR_FAILURE || flag == CV_CONV_FAILURE)
+    message += "the error bounds cannot be met with the minimum step: ";
   if (SolverMessage.empty()) {
     char* name = CVodeGetReturnFlagName(flag);
     message += name ? name : "solver failure";

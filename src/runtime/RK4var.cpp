@@ -27,6 +27,7 @@ TRK4Var::TRK4Var(int32_t iniKind, double iniStep, double minStep, double maxStep
   gEnd.assign(switches, 0.0);
   gLow.assign(switches, 0.0);
   gHigh.assign(switches, 0.0);
+  gEuler.assign(switches, 0.0);
   if (switches > 1) {
     aheadSt.assign(stVar.size(), 0.0);
     aheadAux.assign(auxVar.size(), 0.0);
@@ -151,6 +152,19 @@ void TRK4Var::FinishStep(double h)
   }
 }
 
+bool TRK4Var::PastSwitch(double h, bool judgeError)
+{
+  Switches.Evaluate(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), gEnd.data());
+  if (Switches.Crossed(gStart.data(), gEnd.data())) return true;
+  std::copy(savedSp.begin(), savedSp.end(), aheadSpIn.begin());
+  Evaluate(savedState.data(), savedRates.data(), aheadSpIn.data(), h, aheadSt.data(), aheadAux.data(),
+           aheadTab.data(), aheadSp.data(), aheadRate.data(), phaseIntermediate);
+  Switches.Evaluate(parCon.data(), aheadSt.data(), aheadAux.data(), aheadTab.data(), aheadSp.data(), gEuler.data());
+  if (Switches.Crossed(gStart.data(), gEuler.data())) return true;
+  // A step whose stages met the switch may end back on the first side; its error estimate shows it.
+  return judgeError && ErrorRatio() > MaxRelErr;
+}
+
 bool TRK4Var::EndAtSwitch()
 {
   auto evaluate = [&](double* g) {
@@ -161,8 +175,7 @@ bool TRK4Var::EndAtSwitch()
     TrialStep(h);
     FinishStep(h);
   };
-  evaluate(gEnd.data());
-  if (!Switches.Crossed(gStart.data(), gEnd.data())) return false;
+  if (!PastSwitch(LastStep, false)) return false;
   // The bracket [low, high] of step sizes: no switch by low (a step within the bound that ends on
   // the first side), one by high.
   const double tolerance = MinStep / 100;
@@ -180,10 +193,7 @@ bool TRK4Var::EndAtSwitch()
     fraction = std::clamp(fraction, 0.05, 0.95);
     const double h = low + fraction * (high - low);
     retake(h);
-    evaluate(gEnd.data());
-    // A step whose stages met the switch may end back on the first side; the error estimate
-    // shows it, and such a step counts as one past the switch.
-    atLow = !Switches.Crossed(gStart.data(), gEnd.data()) && !(ErrorRatio() > MaxRelErr);
+    atLow = !PastSwitch(h, true);
     if (!atLow) {
       high = h;
       gHigh = gEnd;

@@ -33,7 +33,7 @@ class TRK4Var : public TDrivers {
   TDoubleArray savedState, savedRates, savedSp, errorEstimate;
   // The switching functions at the start of the step, at its end and at the ends of the bracket
   // while a switch is being located.
-  TDoubleArray gStart, gEnd, gLow, gHigh;
+  TDoubleArray gStart, gEnd, gLow, gHigh, gEuler;
   // A look a minimum step past a switch, on the rates after it.
   TDoubleArray aheadSt, aheadAux, aheadTab, aheadSp, aheadSpIn, aheadRate;
   bool EventRetry = false;
@@ -51,6 +51,10 @@ class TRK4Var : public TDrivers {
   // at the first switch, found by the Illinois rule on the sign changes of re-taken steps, and to
   // cross it. True when it did and the shortened step meets the bound.
   bool EndAtSwitch();
+  // Whether the step of size h just taken (its end in the driver's vectors, g there in gEnd) has
+  // met a switch: at its end, or along the rates at its start (the switch may have been met by its
+  // stages and left again by the end, as when the rates switch back), or its error shows it.
+  bool PastSwitch(double h, bool judgeError);
 
  private:
   [[noreturn]] void FailAtMinimumStep(double h);

@@ -93,15 +93,15 @@ void TSwitches::Record(int32_t k, double t, double minStep)
   LastAnyFlip = t;
 }
 
-void TSwitches::CheckNotSliding(int32_t k, double after, double ahead, double t) const
+void TSwitches::CheckNotSliding(int32_t k, bool negativeBefore, double ahead, double t) const
 {
-  if (Negative(after) != Negative(ahead)) FailFast(k, t);
+  if (Negative(ahead) == negativeBefore) FailFast(k, t);
 }
 
 void TSwitches::CheckNotSliding(const double* before, const double* after, const double* ahead, double t) const
 {
   for (int32_t k = 1; k <= NumSwitches; ++k)
-    if (Negative(before[k]) != Negative(after[k])) CheckNotSliding(k, after[k], ahead[k], t);
+    if (Negative(before[k]) != Negative(after[k])) CheckNotSliding(k, Negative(before[k]), ahead[k], t);
 }
 
 void TSwitches::FailFast(int32_t k, double since) const

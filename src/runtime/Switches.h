@@ -41,10 +41,10 @@ class TSwitches {
   void Record(const double* before, const double* after, double t, double minStep);
   void Record(int32_t k, double t, double minStep);
   int64_t Flips() const { return FlipCount; }
-  // Switch k flipped at time t, its function being `after` there and `ahead` a minimum step further
-  // on the rates after the flip: when the rates take it straight back, it flips faster than any
-  // step can follow (sliding), and the run fails saying so.
-  void CheckNotSliding(int32_t k, double after, double ahead, double t) const;
+  // Switch k flipped at time t from the side negativeBefore tells, its function being `ahead` a
+  // minimum step further on the rates after the flip: when the rates take it straight back, it
+  // flips faster than any step can follow (sliding), and the run fails saying so.
+  void CheckNotSliding(int32_t k, bool negativeBefore, double ahead, double t) const;
   void CheckNotSliding(const double* before, const double* after, const double* ahead, double t) const;
 
  private:

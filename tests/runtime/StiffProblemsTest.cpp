@@ -87,7 +87,7 @@ TEST(StiffProblems, RobertsonToFourTimesTenToTheTenRefusesBoundsItCannotMeet)
   int32_t status = 0;
   EXPECT_EQ(lib.RunnerDoOutputInterval(&t, &status), QuentaFailed);
   EXPECT_EQ(std::string(lib.RunnerGetErrorMessage()),
-            "BDF method: At t = 0 and h = 4e-05, the corrector convergence test failed repeatedly or with |h| = hmin.");
+            "BDF method: the error bounds cannot be met with the minimum step: At t = 0 and h = 4e-05, the corrector convergence test failed repeatedly or with |h| = hmin.");
 }
 
 // Van der Pol's oscillator, x' = y, y' = mu (1 - x^2) y - x, mu = 1000, from (2, 0): one and two
