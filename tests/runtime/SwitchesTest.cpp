@@ -29,14 +29,12 @@ double RAt(double t) { return std::clamp(t - 7, 0.0, 0.05); }
 
 // accuracy: the error of the whole run in units of the bounds. BDF's grows beyond what each step
 // keeps, as SciPy's BDF does on the same decay (28 times the bound at t = 5, restarted at 2.5).
-// onset: how close to the moment a heater slides the method sees it; step doubling may step on a
-// little with the heater chattering inside its steps.
 struct Method {
   const char* name;
   int driver;
-  double accuracy, onset;
+  double accuracy;
 };
-constexpr Method ErrorControlled[] = {{"RKqs", RKqs, 10, 1e-3}, {"RKqc", RKqc, 10, 0.05}, {"BDF", BDF, 100, 1e-3}};
+constexpr Method ErrorControlled[] = {{"RKqs", RKqs, 10}, {"RKqc", RKqc, 10}, {"BDF", BDF, 100}};
 
 // Every output moment of a run to 10 against the closed forms; the largest step is the whole
 // run, so only the switches can make a step end near them.
@@ -93,7 +91,7 @@ TEST(Switches, AHeaterSwitchedOnItsOwnStateEndsTheRunWhereItSlides)
     const std::string message = lib.RunnerGetErrorMessage();
     const std::string expected = "the condition T < setpoint switches faster than the minimum step from t = ";
     ASSERT_EQ(message.substr(0, expected.size()), expected);
-    EXPECT_NEAR(std::stod(message.substr(expected.size())), reaches, m.onset);
+    EXPECT_NEAR(std::stod(message.substr(expected.size())), reaches, 1e-3);
   }
 }
 
