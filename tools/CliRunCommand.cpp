@@ -56,7 +56,7 @@ QString Help() {
     "                           stored; exit status 1 when an output does not agree to the accuracy,\n"
     "                           3 when the finer run does not finish\n"
     "  --audit-tolerance X      the accuracy the audit judges by, relative to each output's size\n"
-    "                           (default: ten times the relative error bound, or 1e-6 for fixed steps)\n")
+    "                           (default: 100 times the relative error bound, or 1e-6 for fixed steps)\n")
       .arg(RunOptionsHelp());
 }
 

@@ -11,9 +11,12 @@ namespace {
 
 constexpr double kFixedStepTolerance = 1e-6;
 // The default tolerance of the error-controlled methods in units of their relative error bound.
-constexpr double kBoundFactor = 10;
+constexpr double kBoundFactor = 100;
 
 QString Number(double value) { return QString::number(value, 'g', 3); }
+
+// A number text, or 0 when it is not one.
+double Number(const QString& text) { return IsValidFloat(text) ? ToFloat(text) : 0.0; }
 
 // A number text divided by a factor, or the text as it is when it is not a number (the run
 // control then warns about it as it does for any run).
@@ -83,7 +86,22 @@ void RefineForAudit(TExperiment& experiment) {
     experiment.MMaxErrRel = Divided(experiment.MMaxErrRel, 100);
     experiment.MMaxErrAbs = Divided(experiment.MMaxErrAbs, 100);
     experiment.MMinTimeStep = Divided(experiment.MMinTimeStep, 100);
+    // Never below what still counts next to the run's times: the finer run would be refused.
+    const double latest = std::max(std::abs(Number(experiment.MStartTime)),
+                                   std::abs(experiment.MTimeSetting == 0
+                                                ? Number(experiment.MStartTime) + Number(experiment.MDuration)
+                                                : Number(experiment.MEndTime)));
+    const double smallest = 1e-14 * latest;
+    if (IsValidFloat(experiment.MMinTimeStep) && ToFloat(experiment.MMinTimeStep) < smallest)
+      experiment.MMinTimeStep = QString::number(smallest, 'g', 15);
     experiment.MMaxTimeStep = Divided(experiment.MMaxTimeStep, 10);
+    // A manual initial step stays between the new bounds.
+    if (IsValidFloat(experiment.MIniTimeStep) && IsValidFloat(experiment.MMinTimeStep) &&
+        IsValidFloat(experiment.MMaxTimeStep)) {
+      const double initial = std::clamp(ToFloat(experiment.MIniTimeStep), ToFloat(experiment.MMinTimeStep),
+                                        std::max(ToFloat(experiment.MMinTimeStep), ToFloat(experiment.MMaxTimeStep)));
+      experiment.MIniTimeStep = QString::number(initial, 'g', 15);
+    }
     return;
   }
   experiment.MMaxTimeStep = Divided(experiment.MMaxTimeStep, 2);
@@ -139,13 +157,14 @@ QString RunAccuracyAudit(TExperiment& experiment, const QString& library, TSimul
   if (!(tolerance > 0)) tolerance = AuditTolerance(experiment);
 
   const QString maxStep = experiment.MMaxTimeStep, minStep = experiment.MMinTimeStep,
-                outputSteps = experiment.OutputSteps, relError = experiment.MMaxErrRel,
-                absError = experiment.MMaxErrAbs;
+                initialStep = experiment.MIniTimeStep, outputSteps = experiment.OutputSteps,
+                relError = experiment.MMaxErrRel, absError = experiment.MMaxErrAbs;
   RefineForAudit(experiment);
   error = RunToEnd(experiment, library, feedback, prefs);
   if (error.isEmpty()) report = CompareRuns(run, *experiment.ExperimentData, tolerance);
   experiment.MMaxTimeStep = maxStep;
   experiment.MMinTimeStep = minStep;
+  experiment.MIniTimeStep = initialStep;
   experiment.OutputSteps = outputSteps;
   experiment.MMaxErrRel = relError;
   experiment.MMaxErrAbs = absError;

@@ -36,9 +36,10 @@ struct TAuditReport {
   QStringList Lines() const;
 };
 
-// The accuracy an audit holds the experiment to by default: ten times its relative error bound for
-// the error-controlled methods (the error of a whole run grows beyond the bound each step keeps),
-// 1e-6 for the fixed-step ones (which ask for none).
+// The accuracy an audit holds the experiment to by default: a hundred times its relative error
+// bound for the error-controlled methods (the error of a whole run grows beyond the bound each step
+// keeps: a well-set BDF run of Van der Pol's oscillator ends 70 times the bound apart from a finer
+// one), 1e-6 for the fixed-step ones (which ask for none).
 double AuditTolerance(const TExperiment& experiment);
 
 // The settings of the finer run: half the step and twice the output steps (so that outputs by

@@ -83,12 +83,21 @@ TEST(AccuracyAudit, TheFinerRunHalvesTheStepOrDividesTheErrorBounds) {
   adaptive.MMaxErrAbs = "1e-8";
   adaptive.MMinTimeStep = "bad";
   adaptive.MMaxTimeStep = "1";
-  EXPECT_EQ(AuditTolerance(adaptive), 1e-3) << "ten times the bound: a whole run's error";
+  EXPECT_DOUBLE_EQ(AuditTolerance(adaptive), 1e-2) << "a hundred times the bound: the error of a whole run";
   RefineForAudit(adaptive);
   EXPECT_EQ(adaptive.MMaxErrRel, "1e-06");
   EXPECT_EQ(adaptive.MMaxErrAbs, "1e-10");
   EXPECT_EQ(adaptive.MMinTimeStep, "bad") << "left for the run control to warn about";
   EXPECT_EQ(adaptive.MMaxTimeStep, "0.1") << "a pulse that both runs step over is found";
+
+  TExperiment longRun;
+  longRun.MTypeOfTimeStep = 2;
+  longRun.MMinTimeStep = "1e-9";
+  longRun.MTimeSetting = 1;
+  longRun.MStartTime = "0";
+  longRun.MEndTime = "4e5";
+  RefineForAudit(longRun);
+  EXPECT_EQ(longRun.MMinTimeStep, "4e-09") << "a minimum step that still counts next to the end time";
 }
 
 }  // namespace
