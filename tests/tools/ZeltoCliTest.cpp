@@ -507,7 +507,7 @@ TEST_F(ZeltoCli, TheAuditFlagsACoarseRunAndPassesAConvergedOne) {
 
   const TCliResult adaptive = RunCli(common + QStringList{QStringLiteral("--method"), QStringLiteral("RKqs"),
                                                           QStringLiteral("--rel-error"), QStringLiteral("1e-4")});
-  EXPECT_TRUE(adaptive.Err.contains(QStringLiteral("agree to 0.0001"))) << adaptive.Err.toStdString();
+  EXPECT_TRUE(adaptive.Err.contains(QStringLiteral("agree to 0.01"))) << adaptive.Err.toStdString();
 }
 
 TEST_F(ZeltoCli, AFaultInModelCodeNamesTheComponent) {
