@@ -52,7 +52,10 @@ TResult RunBdf(const char* path, double endTime, double minStep)
   initial(par.data(), pars + 1, parMask.data(), pars + 1, st.data(), states + 1, stMask.data(), states + 1);
   for (int32_t status = 0; status == 0 || status == 3; ++result.steps) {
     double t = 0;
-    if (interval(&t, &status) != QuentaOk) break;
+    if (interval(&t, &status) != QuentaOk) {
+      std::fprintf(stderr, "%s: %s\n", path, Bind<decltype(&RunnerGetErrorMessage)>(library, "RunnerGetErrorMessage")());
+      std::exit(1);
+    }
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   dlclose(library);
@@ -98,7 +101,7 @@ int main()
   struct TProblem {
     const char *name, *library;
     double endTime, minStep;
-  } problems[] = {{"Robertson", BENCH_ROBERTSON_LIBRARY, 4e10, 4e-5},
+  } problems[] = {{"Robertson", BENCH_ROBERTSON_LIBRARY, 4e5, 1e-12},
                   {"VanDerPol", BENCH_VANDERPOL_LIBRARY, 3400, 1e-12},
                   {"Switches", BENCH_SWITCHES_LIBRARY, 10, 1e-10}};
   std::printf("Stiff problems, bounds %g (rel) and %g (abs)\n", RelErr, AbsErr);
