@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 out="$PWD/docs/screenshots"
 mkdir -p "$out"
 export ZELTO_SCREENSHOT_DIR="$out" ZELTO_SCREENSHOT_SIZE=1600x1000 QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1600x1000x24" build/tests/ui/test_ui --gtest_brief=1 >/dev/null
+xvfb-run -a -s "-screen 0 1600x1000x24" build/tests/test_ui --gtest_brief=1 >/dev/null
 ls "$out"
