@@ -86,7 +86,11 @@ TfrmGraph::TfrmGraph(QWidget* parent) : TfrmOutputView(parent), chtGraph(new QCu
     chtGraph->setBackground(Qt::white);
     chtGraph->legend->setVisible(true);
     chtGraph->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
-    chtGraph->setContextMenuPolicy(Qt::NoContextMenu);
+    // The chart takes the mouse events: a right click on it opens the window's menu itself.
+    chtGraph->setContextMenuPolicy(Qt::PreventContextMenu);
+    connect(chtGraph, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
+        if (event->button() == Qt::RightButton) FMenu->popup(event->globalPosition().toPoint());
+    });
 
     auto* copy = new QAction(QStringLiteral("&Copy"), this);
     copy->setShortcut(QKeySequence::Copy);

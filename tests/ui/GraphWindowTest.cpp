@@ -7,6 +7,9 @@
 
 #include <qcustomplot.h>
 
+#include <QMenu>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -61,6 +64,12 @@ TEST(GraphWindow, AGraphOverTimeIsASortedSeries)
     window.Init(experiment.get(), std::move(vars));
     ASSERT_EQ(window.Chart()->graphCount(), 2);
     EXPECT_EQ(window.Chart()->graph(1)->dataCount(), 31);
+
+    // A right click on the chart opens the window's menu.
+    window.show();
+    QTest::mouseClick(window.Chart(), Qt::RightButton, {}, QPoint(60, 60));
+    EXPECT_TRUE(window.ContextMenu()->isVisible());
+    window.ContextMenu()->close();
 }
 
 }  // namespace
