@@ -146,11 +146,14 @@ void TfrmGraph::BuildSeries()
     const bool overTime = vars.IndepVar() == QLatin1String("time");
     chtGraph->xAxis->setLabel(ColumnLabel(vars, overTime ? 0 : 1));
     QStringList leftLabels, rightLabels;
+    int colours = 0;
     for (int c = vars.FirstDependentColumn(); c < vars.NumColumns(); ++c) {
         const bool y2 = vars.GetColumnY2(c);
         QCPAbstractPlottable* series = AddCurve(chtGraph->xAxis, y2 ? chtGraph->yAxis2 : chtGraph->yAxis, !overTime);
-        const int index = c - vars.FirstDependentColumn();
-        const QColor colour = kColours[index % int(std::size(kColours))];
+        // A compared output (dashed) keeps the colour of the output it follows.
+        const bool compared = vars.GetColumnName(c).startsWith(u'*');
+        if (!compared || colours == 0) ++colours;
+        const QColor colour = kColours[(colours - 1) % int(std::size(kColours))];
         QString title = ColumnLabel(vars, c);
         if (y2) title += QStringLiteral("{Y2}");
         series->setName(title);
@@ -162,7 +165,7 @@ void TfrmGraph::BuildSeries()
             }
         } else {
             QPen pen(colour, 2);
-            if (vars.GetColumnName(c).startsWith(u'*')) pen.setStyle(Qt::DashLine);  // the compared experiment
+            if (compared) pen.setStyle(Qt::DashLine);
             series->setPen(pen);
             if (auto* graph = qobject_cast<QCPGraph*>(series)) graph->setAdaptiveSampling(true);
         }

@@ -233,6 +233,10 @@ TEST_F(ExperimentRun, CreateEditRunCompareExportSaveAndReopen)
     EXPECT_EQ(vars.GetColumnName(2), QStringLiteral("*N"));
     EXPECT_EQ(graph->Chart()->graph(0)->dataCount(), rows);
     EXPECT_EQ(graph->Chart()->graph(1)->dataCount(), rows);
+    EXPECT_EQ(graph->Chart()->graph(1)->pen().color(), graph->Chart()->graph(0)->pen().color())
+        << "a compared output keeps its colour, dashed";
+    EXPECT_EQ(vars.GetColumnSource(1), QStringLiteral("current run")) << "the run shown is not the one in first.exp";
+    EXPECT_EQ(vars.GetColumnSource(2), QStringLiteral("first.exp"));
     const double t = vars.GetDataTime(rows - 1);
     EXPECT_LT(vars.GetDataValue(t, 1), vars.GetDataValue(t, 2)) << "the slower growth stays below the first run";
     EXPECT_EQ(graph->Chart()->xAxis->label(), QStringLiteral("time [") + Experiment().ModelTimeUnit + u']');
