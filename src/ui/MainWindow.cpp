@@ -389,16 +389,17 @@ bool TfrmMain::CompileModel()
         if (ignored.isEmpty()) FKern->SaveExpContext(ignored);
         if (ignored.isEmpty()) FKern->LoadCustomExpContext(ignored);
     }
-    if (ExperimentWindow()) {
-        QMessageBox::warning(this, ProgramTitle(), QStringLiteral("Cannot compile while experiment is open"));
-        return false;
-    }
+    // An open experiment stays open: it is closed for the compile (its windows hold the library)
+    // and opened again from its file on the new library.
+    const QString reopen = FKern->Experiment() ? RootContainer().expFilename() : QString();
+    if (!CloseExperiment()) return false;
     if (model->ChangedSinceCheck || !model->CheckOk) {
         if (!CheckModel()) return false;
         if (QMdiSubWindow* child = FindChild(tagCheck)) child->close();
     }
     TfrmCompile dialog(*model, this);
     const bool ok = dialog.exec() == QDialog::Accepted;
+    if (!reopen.isEmpty()) ReopenExperiment(reopen);
     UpdateCommands();
     return ok;
 }

@@ -305,6 +305,33 @@ TEST_F(ExperimentRun, CreateEditRunCompareExportSaveAndReopen)
               QStringLiteral("Experiment definition - second.exp"));
 }
 
+TEST_F(ExperimentRun, RunAfterAModelEditSavesAndCompilesAndTheExperimentStaysOpen)
+{
+    FWindow.ExpActions().NewExperiment->trigger();
+    SetParameter(QStringLiteral("r"), QStringLiteral("0.3"));
+    FNextFile = File(QStringLiteral("kept.exp"));
+    FWindow.ExpActions().SaveExperiment->trigger();
+    ASSERT_TRUE(QFileInfo::exists(FNextFile));
+
+    FWindow.Kern().Model()->setChanged(true);  // an edit in the model window
+    FScript.Then([](QWidget* dialog) {
+        auto* compile = qobject_cast<TfrmCompile*>(dialog);
+        ASSERT_NE(compile, nullptr);
+        compile->btnOkClick();
+    });
+    TfrmSimulation* simulation = StartRun();
+    ASSERT_TRUE(FScript.StepsDone());
+    EXPECT_TRUE(FQuestions.contains(QStringLiteral("Model has changed. Save and compile it now?")))
+        << FQuestions.join(u'|').toStdString();
+    ASSERT_NE(simulation, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return simulation->Idle(); }));
+    EXPECT_EQ(simulation->Run()->SimState(), TSimulator::kFinished);
+    EXPECT_EQ(RootContainer().expFilename(), File(QStringLiteral("kept.exp"))) << "the experiment stayed open";
+    EXPECT_EQ(Experiment().ExpParameters.Find(QStringLiteral("r"))->Value, QStringLiteral("0.3"));
+    EXPECT_EQ(Experiment().CheckModelInfoValid(), QString()) << "it belongs to the model compiled now";
+    EXPECT_FALSE(FWindow.Kern().Model()->Changed());
+}
+
 TEST_F(ExperimentRun, FailureInModelCodeNamesTheComponentAndTheProgramGoesOn)
 {
     FWindow.ExpActions().NewExperiment->trigger();
