@@ -40,7 +40,9 @@ def switch_events():
 for method in ("BDF", "LSODA"):
     start, steps, t0, y0 = time.perf_counter(), 0, 0.0, [1, 0, 15, 0, 0, 0]
     while t0 < 10:
-        solution = solve_ivp(switches, (t0, 10), y0, method=method, rtol=rel, atol=absolute, events=switch_events())
+        # The switch just passed is no event of the next piece.
+        events = [e for e in switch_events() if abs(e(t0, y0)) > 1e-9]
+        solution = solve_ivp(switches, (t0, 10), y0, method=method, rtol=rel, atol=absolute, events=events)
         steps += len(solution.t) - 1
         # Just past the switch, so that its event does not stop the next piece at once.
         t0, y0 = solution.t[-1] * (1 + 1e-15) + 1e-15, solution.y[:, -1]
