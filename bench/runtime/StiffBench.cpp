@@ -101,16 +101,16 @@ int main()
   struct TProblem {
     const char *name, *library;
     double endTime, minStep;
-  } problems[] = {{"Robertson", BENCH_ROBERTSON_LIBRARY, 4e5, 1e-12},
+  } problems[] = {{"Robertson", BENCH_ROBERTSON_LIBRARY, 4e5, 1e-9},
                   {"VanDerPol", BENCH_VANDERPOL_LIBRARY, 3400, 1e-12},
                   {"Switches", BENCH_SWITCHES_LIBRARY, 10, 1e-10}};
   std::printf("Stiff problems, bounds %g (rel) and %g (abs)\n", RelErr, AbsErr);
   for (const TProblem& p : problems) {
     const TResult bdf = RunBdf(p.library, p.endTime, p.minStep);
-    std::printf("%s to t = %g\n  BDF    %9.4f s %8ld steps\n", p.name, p.endTime, bdf.seconds, bdf.steps);
+    std::printf("%s to t = %g\n  BDF      %9.4f s %8ld steps\n", p.name, p.endTime, bdf.seconds, bdf.steps);
     for (const TOtherResult& other : others)
       if (other.problem == p.name)
-        std::printf("  %-6s %9.4f s %8ld steps   time / BDF %7.2f   steps / BDF %6.2f\n", other.method.c_str(),
+        std::printf("  %-8s %9.4f s %8ld steps   time / BDF %7.2f   steps / BDF %6.2f\n", other.method.c_str(),
                     other.seconds, other.steps, other.seconds / bdf.seconds, double(other.steps) / double(bdf.steps));
   }
   if (others.empty()) std::printf("(SciPy and R's deSolve not installed: no comparison)\n");

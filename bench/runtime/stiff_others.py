@@ -48,4 +48,4 @@ for method in ("BDF", "LSODA"):
         t0, y0 = solution.t[-1] * (1 + 1e-15) + 1e-15, solution.y[:, -1]
         if solution.status != 1:
             break
-    print("Switches", method, time.perf_counter() - start, steps)
+    print("Switches", "SciPyBDF" if method == "BDF" else method, time.perf_counter() - start, steps)
