@@ -30,7 +30,6 @@ void TSwitches::Start(const double* parCon)
   LastFlip.assign(NumSwitches + 1, -std::numeric_limits<double>::infinity());
   LastAnyFlip = -std::numeric_limits<double>::infinity();
   FastInRow = 0;
-  FlipCount = 0;
   for (int32_t k = 1; k <= NumSwitches; ++k) {
     const double time = SwitchTime(k, parCon);
     IsTime[k] = !std::isnan(time);
@@ -85,7 +84,6 @@ void TSwitches::Record(const double* before, const double* after, double t, doub
 void TSwitches::Record(int32_t k, double t, double minStep)
 {
   if (k < 1 || k > NumSwitches) return;
-  ++FlipCount;
   if (t - LastFlip[k] < minStep) FailFast(k, LastFlip[k]);
   FastInRow = t - LastAnyFlip < minStep ? FastInRow + 1 : 0;
   if (FastInRow > MaxFastFlips) FailFast(k, t);

@@ -40,7 +40,6 @@ class TSwitches {
   // than minStep one after another without end.
   void Record(const double* before, const double* after, double t, double minStep);
   void Record(int32_t k, double t, double minStep);
-  int64_t Flips() const { return FlipCount; }
   // Switch k flipped at time t from the side negativeBefore tells, its function being `ahead` a
   // minimum step further on the rates after the flip: when the rates take it straight back, it
   // flips faster than any step can follow (sliding), and the run fails saying so.
@@ -57,7 +56,6 @@ class TSwitches {
   std::vector<double> LastFlip;       // per switch: the time of its last flip, -infinity before
   double LastAnyFlip = 0;
   int32_t FastInRow = 0;
-  int64_t FlipCount = 0;
 };
 
 }  // namespace quenta
