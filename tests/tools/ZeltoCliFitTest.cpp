@@ -96,7 +96,7 @@ TEST_F(ZeltoCliFit, RecoversRateAndCapacityFromTwoDataSetsWithinTheirStandardErr
 
   const std::vector<QStringList> estimates = CsvRows(Out("est.csv"));
   ASSERT_EQ(estimates.size(), 3u);
-  EXPECT_EQ(estimates[0], (QStringList{"name", "estimate", "standard error", "lower", "upper"}));
+  EXPECT_EQ(estimates[0], (QStringList{"name", "estimate", "standard error", "lower", "upper", "note"}));
   const std::map<QString, double> truth{{"r", 0.5}, {"K", 1000}};
   for (size_t i = 1; i < estimates.size(); ++i) {
     const QStringList& e = estimates[i];
