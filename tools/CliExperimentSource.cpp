@@ -105,11 +105,13 @@ QString ChooseExperiment(TKernel& kernel, const TCommandLine& line, TExperimentS
       PrintStatus(QStringLiteral("warning: %1: %2 (--force): %3")
                       .arg(source.Shown, experiment.OtherModelProblem(), experiment.UnmatchedText()));
   }
-  if (worker) return QString();
-  if (source.File.isEmpty())
-    PrintStatus(QStringLiteral("no stored experiment: the model's defaults, %1; %2 checks the accuracy")
-                    .arg(DefaultsText(experiment), auditHint));
-  else
-    PrintStatus(QStringLiteral("experiment: %1").arg(source.Shown));
+  source.Said = source.File.isEmpty()
+                    ? QStringLiteral("no stored experiment: the model's defaults, %1; %2 checks the accuracy")
+                          .arg(DefaultsText(experiment), auditHint)
+                    : QStringLiteral("experiment: %1").arg(source.Shown);
   return QString();
+}
+
+void SayExperiment(const TCommandLine& line, const TExperimentSource& source) {
+  if (!line.Has(QStringLiteral("--worker-slice"))) PrintStatus(source.Said);
 }

@@ -15,6 +15,7 @@ struct TExperimentSource {
   bool Document = false;  // an interchange document (.json, .xml) rather than an experiment file
   bool Xml = false;
   QByteArray Bytes;   // an experiment file's bytes, read once for every run
+  QString Said;       // the line that tells the user which experiment it is
 };
 
 // The options --experiment and --force, for the commands' rules.
@@ -24,13 +25,17 @@ QString ExperimentSourceHelp();
 // --experiment names an existing experiment file or document; the error text, empty when it does.
 [[nodiscard]] QString CheckExperimentOption(const TCommandLine& line);
 
-// Chooses the source, reads it once on the kernel's experiment, refuses an experiment of another
-// model (unless --force, which warns and lists the values this model lacks) and says on standard
-// error which experiment the command starts from (auditHint: how the user checks the accuracy of
-// the defaults). Returns the error text, empty on success; the kernel's experiment is then the
-// source's.
+// Chooses the source, reads it once on the kernel's experiment and refuses an experiment of another
+// model (unless --force, which warns and lists the values this model lacks). Source.Said gets the
+// line that names it (auditHint: how the user checks the accuracy of the defaults), for
+// SayExperiment once the command's checks have passed. Returns the error text, empty on success;
+// the kernel's experiment is then the source's.
 [[nodiscard]] QString ChooseExperiment(TKernel& kernel, const TCommandLine& line, TExperimentSource& source,
                                        const QString& auditHint = QStringLiteral("zelto-cli run --audit"));
+
+// Names the experiment the command starts from on standard error (not in a worker process, whose
+// study has said it).
+void SayExperiment(const TCommandLine& line, const TExperimentSource& source);
 
 // Lays the source over a fresh experiment of the context (nothing for the context's defaults).
 [[nodiscard]] QString LayExperimentSource(TExperiment& experiment, const TExperimentSource& source);

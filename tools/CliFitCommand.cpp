@@ -272,6 +272,7 @@ int FitCommand(const QStringList& words) {
     PrintError(kFit, OneLine(error));
     return kExitUsage;
   }
+  SayExperiment(line, source);
   TFitResult result;
   {
     TFitProgressLine progress;

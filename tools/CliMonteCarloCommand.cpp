@@ -183,6 +183,7 @@ int MonteCarloCommand(const QStringList& words) {
     PrintError(kMonteCarlo, error);
     return kExitUsage;
   }
+  SayExperiment(line, source);
   if (!line.Has(QStringLiteral("--worker-slice")))
     for (const TRedrawn& redrawn : study.Redrawn())
       PrintStatus(QStringLiteral("note: %1 of %2 draws of %3 fell outside its range [%4, %5] and were drawn again "

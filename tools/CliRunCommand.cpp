@@ -226,6 +226,7 @@ int RunCommand(const QStringList& words) {
     PrintError(kCommand, error);
     return kExitUsage;
   }
+  SayExperiment(line, source);
 
   TTerminalFeedback feedback;
   TSimulationPrefs prefs;

@@ -101,6 +101,8 @@ int SensitivityCommand(const QStringList& words) {
                                [&bar](int percent) { bar.Show(0, percent); }, rows,
                                StudyExperimentSetup(line, source), &note);
   bar.End();
+  // A run's failure comes after the line naming the experiment; a bad option is one line alone.
+  if (error.isEmpty() || !error.startsWith(QLatin1String("--"))) SayExperiment(line, source);
   if (!note.isEmpty()) PrintStatus(QStringLiteral("note: ") + note);
   if (!error.isEmpty()) {
     PrintError(kSensitivity, error);

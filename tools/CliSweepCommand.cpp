@@ -166,6 +166,7 @@ int SweepCommand(const QStringList& words) {
     PrintError(kSweep, error);
     return kExitUsage;
   }
+  SayExperiment(line, source);
 
   const TRunOne runOne = [&sweep](int i, const TStudyProgress& progress) { return sweep.Run(i, progress); };
   if (line.Has(QStringLiteral("--worker-slice"))) return RunWorkerSlice(line, kSweep, sweep.RunCount(), runOne);

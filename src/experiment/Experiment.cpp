@@ -499,12 +499,14 @@ QString TExperiment::CheckExperimentValues(bool domainCheck) const {
 // ---- Model identity ----
 
 QString TExperiment::OtherModelProblem() const {
-  if (ModelName == MModelName) return {};
+  // The array expansion names the plain model it makes "<name> (expanded)": the same model.
+  const QString expanded = QStringLiteral(" (expanded)");
+  if (ModelName == MModelName || ModelName + expanded == MModelName || ModelName == MModelName + expanded) return {};
   return QStringLiteral("The experiment is one of the model [%1], not of this model [%2]").arg(ModelName, MModelName);
 }
 
 QString TExperiment::UnmatchedText() const {
-  if (Unmatched.isEmpty()) return QStringLiteral("its values are matched by name; this model has all of them");
+  if (Unmatched.isEmpty()) return QStringLiteral("its values are matched by name, and this model has every name it gives");
   return QStringLiteral("its values are matched by name; this model has none named %1 (dropped)")
       .arg(Unmatched.join(QStringLiteral(", ")));
 }

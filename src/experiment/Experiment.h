@@ -191,7 +191,8 @@ public:
   [[nodiscard]] QString CheckModelInfoValid() const;
   void CopyModelInfo();
   // "The experiment is one of the model [A], not of this model [B]" when the model names differ;
-  // empty for the same model, whatever its version or date (those CheckModelInfoValid words).
+  // empty for the same model, whatever its version or date (those CheckModelInfoValid words), and
+  // for a model and the plain model its arrays were expanded into ("A (expanded)").
   [[nodiscard]] QString OtherModelProblem() const;
   // What using such an experiment anyway means: its values matched by name, and the names of
   // the last file read that this model lacks.
@@ -264,8 +265,8 @@ public:
   QStringList CategoriesOutput;
   std::vector<QString> VariableNames;  // by value index: the component name there, or empty
   std::vector<int> VariableIndexes;  // by stored column: the value index it takes
-  // The state variables, parameters and tabulars of the last file read that this model lacks (their
-  // values were dropped).
+  // The state variables, parameters, tabulars and outputs of the last file read that this model
+  // lacks (their values and choices were dropped).
   QStringList Unmatched;
   TNamedList<QStringList> ExpCategories;
 

@@ -120,6 +120,8 @@ void Merge(TExperiment& e, const TExpVariable& read, uint16_t group) {
         const auto& o = static_cast<const TExpOutput&>(read);
         v->ShowSimulation = o.ShowSimulation;
         v->ShowGraphOrTable = o.ShowGraphOrTable || o.ShowSimulation;
+      } else {
+        unmatched();
       }
       break;
   }

@@ -429,6 +429,8 @@ TEST_F(ExperimentTest, ModelIdentityCheckNamesTheFirstDifference) {
   EXPECT_TRUE(e->Changed);
   e->ModelVersion = "0.1";  // another version of the same model is no other model
   EXPECT_TRUE(e->OtherModelProblem().isEmpty());
+  e->ModelName = "Decay (expanded)";  // nor the plain model an array model was expanded into
+  EXPECT_TRUE(e->OtherModelProblem().isEmpty());
 }
 
 TEST_F(ExperimentTest, AcceptedRangeComesFromTheModelThroughTheContext) {

@@ -173,7 +173,8 @@ TEST_F(ZeltoCliSweep, AFailingRunIsRecordedAndTheStudyGoesOn) {
                                     QStringLiteral("N=19:25:3"), QStringLiteral("--csv"), Out("spread.csv"),
                                     QStringLiteral("--jobs"), QStringLiteral("2")});
   EXPECT_EQ(spread.ExitCode, 1);
-  EXPECT_TRUE(spread.Err.startsWith(QStringLiteral("zelto-cli sweep: run 1 (N=19): Floating point division by zero")))
+  // After the line that names the experiment the study starts from.
+  EXPECT_TRUE(spread.Err.contains(QStringLiteral("accuracy\nzelto-cli sweep: run 1 (N=19): Floating point division by zero")))
       << spread.Err.toStdString();
   EXPECT_TRUE(spread.Err.endsWith(QStringLiteral("\nzelto-cli sweep: 1 of 3 runs failed\n"))) << spread.Err.toStdString();
   QFile one(Out("fault.csv")), two(Out("spread.csv"));

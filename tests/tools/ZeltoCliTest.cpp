@@ -623,7 +623,7 @@ TEST_F(ZeltoCli, StoreChoosesTheOutputsOfAModelTooWideToStoreWhole) {
                                    QStringLiteral("p3"), QStringLiteral("--csv"), csv});
   ASSERT_EQ(sweep.ExitCode, 0) << sweep.Err.toStdString();
   const TTable runs = ReadCsvFile(csv);
-  EXPECT_EQ(runs.Names, (QStringList{"run", "x", "time", "p3", "error"}));
+  EXPECT_EQ(runs.Names, (QStringList{"run", "x (set)", "time", "p3", "error"}));
   EXPECT_EQ(runs.Rows.size(), 4u);
 }
 
