@@ -375,6 +375,31 @@ TEST_F(ExperimentDialogs, TheEditorRefusesAValueOutsideTheAcceptedRange)
     EXPECT_EQ(FScript.Texts().size(), 1);
 }
 
+// An experiment file of another model is opened only when the user says so, after being told
+// whose it is and that its values are matched by name.
+TEST_F(ExperimentDialogs, AnExperimentOfAnotherModelIsOpenedOnlyWhenTheUserSaysSo)
+{
+    const QString foreign = QStringLiteral(ZELTO_BUILD_DIR "/share/zelto/Example Models/PredatorPrey/PredatorPrey.exp");
+    QStringList questions;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    FWindow.SetQuestion([&](const QString& text, QMessageBox::StandardButtons) {
+        questions << text;
+        return text.startsWith(QStringLiteral("Experiment has changed")) ? QMessageBox::No : answer;
+    });
+    EXPECT_FALSE(FWindow.OpenExperiment(foreign));
+    EXPECT_EQ(FWindow.Kern().Experiment(), nullptr);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("The experiment is one of the model [Predator-prey], not of this model [")))
+        << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("matched by name"))) << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("Use it anyway?")));
+
+    answer = QMessageBox::Yes;
+    EXPECT_TRUE(FWindow.OpenExperiment(foreign));
+    EXPECT_NE(FWindow.Kern().Experiment(), nullptr);
+    FWindow.SetQuestion([](const QString&, QMessageBox::StandardButtons) { return QMessageBox::No; });  // for closing
+}
+
 TEST_F(ExperimentDialogs, PrintExperimentPrintsTheListingWithItsPendingEdit)
 {
     const TRiverBundle& river = CompiledRiver();
