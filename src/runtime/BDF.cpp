@@ -19,6 +19,7 @@ namespace quenta {
 struct TBDF::TSolver {
   SUNContext Context = nullptr;
   N_Vector Y = nullptr;
+  N_Vector Past = nullptr;  // the solution just past a root
   SUNMatrix Jacobian = nullptr;
   SUNLinearSolver Linear = nullptr;
   void* Memory = nullptr;
@@ -29,6 +30,7 @@ struct TBDF::TSolver {
     if (Memory) CVodeFree(&Memory);
     if (Linear) SUNLinSolFree(Linear);
     if (Jacobian) SUNMatDestroy(Jacobian);
+    if (Past) N_VDestroy(Past);
     if (Y) N_VDestroy(Y);
     if (Context) SUNContext_Free(&Context);
   }
@@ -99,6 +101,7 @@ TBDF::TBDF(int32_t iniKind, double iniStep, double minStep, double maxStep, doub
   if (NumSt == 0) return;  // time alone needs no solver
   TSolver& s = *Solver;
   if (SUNContext_Create(nullptr, &s.Context) != 0 || !(s.Y = N_VNew_Serial(NumSt, s.Context)) ||
+      !(s.Past = N_VNew_Serial(NumSt, s.Context)) ||
       !(s.Jacobian = SUNDenseMatrix(NumSt, NumSt, s.Context)) ||
       !(s.Linear = SUNLinSol_Dense(s.Y, s.Jacobian, s.Context)) || !(s.Memory = CVodeCreate(CV_BDF, s.Context)))
     throw EModelError("Not enough memory for the BDF method");
@@ -164,6 +167,31 @@ void TBDF::SwitchesAhead(double dt, double* g)
   std::copy(spVar.begin() + 1, spVar.end(), savedSp.begin() + 1);
   for (int32_t i = 1; i <= NumSt; ++i) stateAhead[i] = stVar[i] + dt * rateVar[i];
   SwitchesAt(stVar[0] + dt, stateAhead.data() + 1, g + 1);
+}
+
+double TBDF::PastRoots(double t)
+{
+  TSolver& s = *Solver;
+  double reached = t;
+  if (CVodeGetCurrentTime(s.Memory, &reached) != CV_SUCCESS || !(reached > t)) return t;
+  const double* y = N_VGetArrayPointer(s.Past);
+  auto past = [&](double at) {
+    if (CVodeGetDky(s.Memory, at, 0, s.Past) != CV_SUCCESS) return false;
+    SwitchesAt(at, y, switchesAfter.data() + 1);
+    for (int32_t k = 1; k <= Switches.Count(); ++k)
+      if (rootsFound[k - 1] != 0 && std::isless(switchesAfter[k], 0.0) != (rootsFound[k - 1] < 0)) return false;
+    return true;
+  };
+  if (past(t)) return t;
+  // Doubling from the spacing of the time: the smallest such step found within a factor of two.
+  for (double dt = 2 * (std::nextafter(t, INFINITY) - t); t + dt < reached; dt *= 2)
+    if (past(t + dt)) {
+      std::copy(y, y + NumSt, s.State());
+      return t + dt;
+    }
+  if (!past(reached)) return t;
+  std::copy(y, y + NumSt, s.State());
+  return reached;
 }
 
 void TBDF::CheckNotSliding(double t)
@@ -286,6 +314,7 @@ int32_t TBDF::DoStep()
     return stepNormal;
   if (flag < 0) Fail(flag);
   const bool atSwitch = flag == CV_ROOT_RETURN && CVodeGetRootInfo(s.Memory, rootsFound.data()) == CV_SUCCESS;
+  if (atSwitch) t = PastRoots(t);
 
   stVar[0] = SolverTime = t;
   std::copy(s.State(), s.State() + NumSt, stVar.begin() + 1);

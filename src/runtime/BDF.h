@@ -45,6 +45,11 @@ class TBDF : public TDrivers {
   // output moment that falls on one): crosses it along the rates and restarts there; false when
   // no switch lies within a minimum step.
   bool CrossSwitchAhead();
+  // The solver finds a root where a switching function reaches zero, at which a strict
+  // comparison (x < c) has not flipped yet. Moves the root time t of the last step on to the first
+  // point of the solver's own solution at which every function found is past zero; unchanged when
+  // they all are at t already.
+  double PastRoots(double t);
   // The switching functions a time dt ahead along the rates of the accepted state.
   void SwitchesAhead(double dt, double* g);
   void EvaluateAcceptedStep(double h);

@@ -61,24 +61,29 @@ QStringList Arguments(const QString& bundle, const char* method, const QStringLi
 }
 
 // The heater switches on the backlashed reading: after warming up the room stays between 19.5 and
-// 20.5 degrees at every stored moment, with each error-controlled method and bound (it reached
-// 42,987 degrees with BDF before steps ended at switches), one row per output moment.
+// 20.5 degrees at every stored moment, with each error-controlled method, bound and minimum step
+// (it reached 42,987 degrees with BDF before steps ended at switches), one row per output moment.
+// Just after a switch the reading sits at the set point, held there by the backlash: BDF stopped
+// the run as sliding when its root left the reading exactly at the set point, where `<` has not
+// flipped yet.
 TEST_F(ZeltoCliSwitches, TheThermostatStaysInItsBandWithEveryErrorControlledMethod) {
   const QString bundle = ThermostatBundle();
   for (const char* method : kVariableStep) {
     for (const char* bound : {"1e-5", "1e-8"}) {
-      SCOPED_TRACE(std::string(method) + " " + bound);
-      const TCliResult result =
-          RunCli(Arguments(bundle, method, {"--rel-error", bound, "--end", "24", "--output-control", "sync", "--output-step", "0.25"}));
-      ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
-      EXPECT_FALSE(result.Err.contains(QStringLiteral("warning"))) << result.Err.toStdString();
-      const auto rows = Rows(result.Out);
-      ASSERT_EQ(rows.size(), 97u);
-      for (const auto& row : rows) {
-        const double t = row[0], T = row[1];
-        if (t > 3) {
-          EXPECT_GE(T, 19.5 - 1e-3) << t;
-          EXPECT_LE(T, 20.5 + 1e-3) << t;
+      for (const char* minStep : {"1e-3", "1e-4", "1e-6"}) {
+        SCOPED_TRACE(std::string(method) + " " + bound + " min step " + minStep);
+        const TCliResult result = RunCli(Arguments(bundle, method, {"--rel-error", bound, "--min-step", minStep, "--end", "24",
+                                                                    "--output-control", "sync", "--output-step", "0.25"}));
+        ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+        EXPECT_FALSE(result.Err.contains(QStringLiteral("warning"))) << result.Err.toStdString();
+        const auto rows = Rows(result.Out);
+        ASSERT_EQ(rows.size(), 97u);
+        for (const auto& row : rows) {
+          const double t = row[0], T = row[1];
+          if (t > 3) {
+            EXPECT_GE(T, 19.5 - 1e-3) << t;
+            EXPECT_LE(T, 20.5 + 1e-3) << t;
+          }
         }
       }
     }
