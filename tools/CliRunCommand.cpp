@@ -34,8 +34,8 @@ QString Help() {
     "usage: zelto-cli run BUNDLE.zmd [options]\n\n"
     "Runs an experiment of the model: a new one from the bundle's experiment context (its values,\n"
     "method and times), or the one given with --experiment; the options below change it. The model\n"
-    "is compiled first only when its library is missing, was built from another version of it, or\n"
-    "is quick where a normal one is wanted or the other way round.\n"
+    "is compiled first unless its library was compiled on this machine from the model as it is now\n"
+    "(quick or normal as asked); a library that came with the bundle is never loaded.\n"
     "The stored outputs go to standard output as CSV unless --csv names a file.\n\n"
     "  --experiment FILE        an experiment file (.exp) or experiment document (.json, .xml)\n"
     "  --set NAME=VALUE         an initial value of a state variable or the value of a parameter\n"
@@ -231,9 +231,7 @@ int RunCommand(const QStringList& words) {
   }
   const QString library = RootContainer().dllFilename();
   const bool quick = QuickCompileWanted(line.Has(QStringLiteral("--quick")));
-  if (!LibraryUpToDate(library, kernel.ExpContext()->ModelChecksum(), quick)) {
-    if (!CompilableModel(kernel, kCommand) || !CompileBundle(kernel, kCommand, quick)) return kExitFailure;
-  }
+  if (!EnsureLibrary(kernel, kCommand, quick)) return kExitFailure;
 
   error = PrepareExperiment(kernel, line);
   if (error.isEmpty())

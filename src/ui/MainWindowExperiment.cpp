@@ -3,6 +3,7 @@
 // notifications between the experiment's child windows. Part of TfrmMain (MainWindow.h).
 #include "ui/MainWindow.h"
 
+#include "codegen/CompilerControl.h"
 #include "experiment/Experiment.h"
 #include "host/GraphTableData.h"
 #include "kernel/Kernel.h"
@@ -251,6 +252,17 @@ void TfrmMain::CloseExperimentWindows()
 
 // ---- Flows ----
 
+namespace {
+bool LibraryIsCurrent(const TModel& model)
+{
+    if (RootContainer().dllFilename().isEmpty()) return false;
+    TCompilerController controller(model);
+    QString error;
+    controller.Init(nullptr, error);
+    return error.isEmpty() && controller.LockLibrary(error) && controller.LibraryCurrent();
+}
+}  // namespace
+
 bool TfrmMain::EnsureCompiled()
 {
     TModel* model = FKern->Model();
@@ -259,8 +271,9 @@ bool TfrmMain::EnsureCompiled()
         QMessageBox::warning(this, Title(), QStringLiteral("Model has changed. Save and compile it first"));
         return false;
     }
-    const QString dll = RootContainer().dllFilename();
-    if (!dll.isEmpty() && QFileInfo::exists(dll)) return true;
+    // Only a library compiled here from the model as it is now is used: one that came with the
+    // bundle, or was built from another version of the model or template, is compiled again.
+    if (LibraryIsCurrent(*model)) return true;
     if (FQuestion(QStringLiteral("Model has to be compiled first. Compile now?"), QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return false;
