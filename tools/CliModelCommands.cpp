@@ -13,6 +13,7 @@
 #include "interchange/ModelPorter.h"
 #include "kernel/Kernel.h"
 #include "model/Model.h"
+#include "workspace/BuiltLibraries.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
 #include "util/Utilities.h"
@@ -22,13 +23,14 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <iterator>
 
 namespace {
 
 // The signal (INT, TERM or HUP) that asked a compile to stop; 0 while none did.
 volatile std::sig_atomic_t StopSignal = 0;
 
-extern "C" void RecordStopSignal(int signal) { StopSignal = signal; }
+void RecordStopSignal(int signal) { StopSignal = signal; }
 
 // While a compile runs, INT, TERM and HUP stop it instead of ending the program at once: the
 // driver then ends the compiler's whole process group and removes its private folder, and the
@@ -173,7 +175,7 @@ bool BuildLibrary(TKernel& kernel, const QString& command, bool quick, bool alwa
   QString error;
   bool built = false;
   {
-    const TCompileSignals signals;
+    const TCompileSignals stopSignals;
     TCompilerController compiler(*kernel.Model(), settings);
     compiler.Init(&feedback, error);
     if (error.isEmpty() && compiler.LockLibrary(error)) {
@@ -200,6 +202,13 @@ bool CompileBundle(TKernel& kernel, const QString& command, bool quick) {
 }
 
 bool EnsureLibrary(TKernel& kernel, const QString& command, bool quick) {
+  // A black box has no model to compile: its library runs only where it was compiled.
+  if (kernel.Model()->Blackbox() && !kernel.Model()->UsesArrays()) {
+    if (BuiltHere(RootContainer().dllFilename())) return true;
+    PrintError(command, NotBuiltHereMessage(RootContainer().dllFilename()) +
+                            QStringLiteral(", and the bundle has no model file to compile it from"));
+    return false;
+  }
   return CompilableModel(kernel, command) && BuildLibrary(kernel, command, quick, false);
 }
 

@@ -237,9 +237,12 @@ QByteArray TCompilerController::BuildKey(QString& errorMessage) {
     errorMessage = QStringLiteral("Compiler driver not initialised");
     return QByteArray();
   }
-  const QString root = WorkRoot();
+  // The source is only hashed: memory (a tmpfs, where writing it costs no disk flush) serves
+  // where the system has one.
+  const QString memory = QStringLiteral("/dev/shm/");
+  const QString root = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : WorkRoot();
   QDir().mkpath(root);
-  QTemporaryDir folder(root + QStringLiteral("key-XXXXXX"));
+  QTemporaryDir folder(root + QStringLiteral("zelto-key-XXXXXX"));
   if (!folder.isValid()) {
     errorMessage = QStringLiteral("Cannot create a folder to compile in (%1): %2").arg(root, folder.errorString());
     return QByteArray();

@@ -15,6 +15,7 @@
 #include "ui/Simulation.h"
 #include "ui/Table.h"
 #include "util/Utilities.h"
+#include "workspace/BuiltLibraries.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
 
@@ -256,10 +257,12 @@ namespace {
 bool LibraryIsCurrent(const TModel& model)
 {
     if (RootContainer().dllFilename().isEmpty()) return false;
+    // A black box has no model to compile: its library runs only where it was compiled.
+    if (model.Blackbox()) return BuiltHere(RootContainer().dllFilename());
     TCompilerController controller(model);
     QString error;
     controller.Init(nullptr, error);
-    return error.isEmpty() && controller.LockLibrary(error) && controller.LibraryCurrent();
+    return error.isEmpty() && controller.LibraryCurrent();
 }
 }  // namespace
 

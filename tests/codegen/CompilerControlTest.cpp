@@ -203,7 +203,8 @@ TEST_F(CompilerDriver, FolderNamesWithBlanksQuotesAndDollarsAreJustNames) {
   ASSERT_EQ(result.initError, QString());
   EXPECT_EQ(result.error, QString());
   EXPECT_TRUE(QFile::exists(hostile + "model/model.so"));
-  EXPECT_TRUE(ReadText(result.kept + "Build.log").contains("\n" + hostile + "compiler/")) << ReadText(result.kept + "Build.log").toStdString();
+  EXPECT_TRUE(ReadText(result.kept + "Build.log").startsWith(result.kept.chopped(1) + "\n-o\n"))
+      << ReadText(result.kept + "Build.log").toStdString();
   EXPECT_FALSE(QFile::exists(hostile + "model/pwned"));
   EXPECT_FALSE(QFile::exists(result.kept + "pwned"));
   EXPECT_FALSE(QFile::exists("pwned"));
@@ -407,7 +408,7 @@ TEST_F(CompilerDriver, AMissingCompilerKeepsThePreviousLibrary) {
 // template, compiler and flags is current. The 32-bit checksum does not tell two models apart
 // whose only difference is a bound moved from Minimum to Maximum.
 TEST_F(CompilerDriver, OnlyALibraryBuiltHereFromThisModelIsCurrent) {
-  WriteFile(templateFolder + "Gen.cpp", "// %Checksum\n// %MinDefined\n// %MaxDefined\n// %MinValue\n// %MaxValue\n");
+  WriteFile(templateFolder + "Gen.cpp", "// %Checksum\nmin\n// %MinValue\nmax\n// %MaxValue\n");
   auto model = LogisticModel();
   const auto current = [&](const TModel& m, TCompileSettings settings = TCompileSettings()) {
     if (settings.DLLFilename.isEmpty()) settings = Fake();

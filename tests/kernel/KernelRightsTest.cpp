@@ -8,6 +8,7 @@
 #include "access/ModelRights.h"
 #include "access/PasswordScramble.h"
 #include "model/Model.h"
+#include "model/ModelIndex.h"
 #include "workspace/RootContainer.h"
 #include "util/Utilities.h"
 
@@ -236,8 +237,14 @@ TEST_F(KernelRights, AnOldScrambledPasswordIsStoredAgainAsArgon2id)
     QString error;
     FKernel.Model()->SaveModel(FDir + QStringLiteral("Logistic.mdl"), error);
     ASSERT_EQ(error, QString());
-    ASSERT_EQ(FKernel.LoadCustomModel(), QString());
-    ASSERT_EQ(FKernel.SaveCustomModel(), QString());  // the rights sealed to the scrambled record
+    // The rights on file are sealed to the Argon2id record, which is gone: they are set again and
+    // sealed to the scrambled one, as an earlier version kept them.
+    EXPECT_FALSE(FKernel.LoadCustomModel().isEmpty());
+    TPrivileges& privileges = FKernel.CustomModel()->Privileges();
+    privileges.setProtectionMode(1);
+    privileges.PrivStateVars()->setForAllComponents(true);
+    privileges.PrivStateVars()->SetComponent(QStringLiteral("N"), 0);
+    ASSERT_EQ(FKernel.SaveCustomModel(), QString());
     FKernel.CloseCustomModel();
     FKernel.CloseModel();
 

@@ -2,9 +2,11 @@
 // password as the desktop program does, from a file or a terminal and never from the command line.
 #include "CliTestSupport.h"
 
+#include "access/CustomModel.h"
 #include "access/ModelAccess.h"
 #include "access/ModelRights.h"
 #include "kernel/Kernel.h"
+#include "model/ModelIndex.h"
 #include "util/Utilities.h"
 
 #include "TestHome.h"
