@@ -118,7 +118,7 @@ public:
   QString WriteBundle(const QString& zmdFilename, const QString& mdlFilename) override {
     TRootContainer::TBundleNames names;
     names.mdl = mdlFilename;
-    names.ModelHelp = RootContainer().ModelHelpFilename();
+    names.ModelHelp = FileInBundleFolder(RootContainer().ModelHelpFilename(), zmdFilename);
     return RootContainer().WriteZMD(zmdFilename, names, nullptr);
   }
   void AddToModelHistory(const QString&) override {}

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
@@ -357,6 +358,20 @@ QString TRootContainerImpl::LoadZMD()
         FExpHistory.append(value);
     }
     return QString();
+}
+
+QString FileInBundleFolder(const QString& file, const QString& zmdFilename)
+{
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return QString();
+    const QString folder = ExtractFilePath(ExpandFileName(zmdFilename));
+    if (InsideFolder(file, folder))
+        return file;
+    const QString copy = folder + QFileInfo(file).fileName();
+    if (QFileInfo::exists(copy) || QFileInfo(copy).isSymLink())
+        return QFileInfo(copy).canonicalFilePath() == QFileInfo(file).canonicalFilePath() ? copy : QString();
+    // The new bundle is about to be written into that folder.
+    return QDir().mkpath(folder) && QFile::copy(file, copy) ? copy : QString();
 }
 
 TRootContainer& RootContainer()
