@@ -167,8 +167,19 @@ const TSelectedVars::TColumn& TSelectedVars::Column(int I) const {
 }
 
 QString TSelectedVars::GetColumnSource(int I) const {
-  const QString source = Column(I).Source;
-  return source == QLatin1String("...") ? source : QFileInfo(source).fileName();
+  const TColumn& column = Column(I);
+  // Compared with its own file, the shown experiment's columns are the run in memory, which the
+  // file's name would not tell from the saved run.
+  if (column.Kind == QLatin1String("E") && !column.Compared && !fComparedExpFilename.isEmpty() &&
+      column.Source == fComparedExpFilename)
+    return QString::fromLatin1(kCurrentRunSource);
+  return column.Source == QLatin1String("...") ? column.Source : QFileInfo(column.Source).fileName();
+}
+
+void TSelectedVars::SetExpFilename(const QString& expFilename) {
+  if (expFilename == fExpFilename) return;
+  fExpFilename = expFilename;
+  BuildColumns();
 }
 
 bool TSelectedVars::GetColumnY2(int I) const {

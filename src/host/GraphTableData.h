@@ -101,6 +101,10 @@ class TSelectedVars {
   TSelectedVars& operator=(const TSelectedVars&) = delete;
 
   void SetFeedback(TSelectionFeedback feedback) { FFeedback = std::move(feedback); }
+  // The shown experiment was saved under another name (the columns take it as their source).
+  void SetExpFilename(const QString& expFilename);
+  // The source shown for the shown experiment's columns when it is compared with its own file.
+  static constexpr const char* kCurrentRunSource = "current run";
   TExperiment& Experiment() const { return fExperiment; }
   TAxis& XAxis() { return fXAxis; }
   TAxis& Y1Axis() { return fY1Axis; }

@@ -1,6 +1,7 @@
 // The check window over a check session.
 #include "ui/CheckSyntax.h"
 
+#include "ui/ChildWindowSupport.h"
 #include "check/ArrayExpansion.h"
 #include "model/Model.h"
 #include "workspace/HelpProvider.h"
@@ -39,6 +40,7 @@ TfrmCheckSyntax::TfrmCheckSyntax(QWidget* parent)
       FClose(new QPushButton(QStringLiteral("&Close"), this)),
       FHelp(new QPushButton(QStringLiteral("&Help"), this))
 {
+    SetHelpPage(this, QStringLiteral("CheckWindow.html"));  // F1 through the main window
     setWindowTitle(TCheckSession::DesignCaption());
     // Links are followed by the window (to the model definition), never by the browser itself.
     FBrowser->setOpenLinks(false);

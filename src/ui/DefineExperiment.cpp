@@ -188,7 +188,10 @@ QWidget* TfrmDefineExp::BuildGeneralPage()
 QWidget* TfrmDefineExp::BuildListPage(TListPage& list, const QString& alsoText, const QStringList& headings,
                                       int valueColumn)
 {
-    const TPage which = &list == &FStates ? pgStates : &list == &FParameters ? pgParameters : pgTabulars;
+    const TPage which = &list == &FStates       ? pgStates
+                        : &list == &FParameters ? pgParameters
+                        : &list == &FTabulars   ? pgTabulars
+                                                : pgOutput;
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     list.Search = new QLineEdit;
@@ -346,8 +349,8 @@ QWidget* TfrmDefineExp::BuildRunOptionsPage()
 
     auto* output = new QGroupBox(QStringLiteral(" Output control "));
     auto* outputLayout = new QGridLayout(output);
-    const char* outputTexts[4] = {"At integration &steps by:", "At integration s&teps by:", "S&ynchronize output every:",
-                                  "Steps &plus synchronize"};
+    const char* outputTexts[4] = {"At integration &steps by steps:", "At integration s&teps by time:",
+                                  "S&ynchronize output every:", "Steps &plus synchronize"};
     auto* outputGroup = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
         rbOutput[i] = new QRadioButton(QString::fromLatin1(outputTexts[i]));

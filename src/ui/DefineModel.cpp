@@ -138,6 +138,10 @@ TfrmDefineMod::TfrmDefineMod(QWidget* parent)
     connect(FPrintAction, &QAction::triggered, this, [this] {
         if (!FIsBlackBox) emit printRequested();
     });
+    // Ctrl+P prints the model while this window has the focus (graphs and tables print themselves).
+    FPrintAction->setShortcut(QKeySequence::Print);
+    FPrintAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(FPrintAction);
     connect(FModelHelpAction, &QAction::triggered, this, [this] {
         if (FHelpAvailable) ShowHelpPage(this, QString());
     });

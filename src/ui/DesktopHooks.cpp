@@ -2,6 +2,7 @@
 #include "ui/DesktopHooks.h"
 
 #include "host/CallDLL.h"
+#include "ui/HelpWindow.h"
 #include "util/Utilities.h"
 
 #include <QApplication>
@@ -20,7 +21,11 @@ QWidget* DialogParent()
 
 void InstallDesktopHooks()
 {
-    SetBrowserOpener([](const QString& url) { return QDesktopServices::openUrl(QUrl(url)); });
+    // Help pages open in the program's own help window; the system's browser only on request.
+    SetBrowserOpener([](const QString& url) {
+        TfrmHelp::Instance().ShowUrl(QUrl(url));
+        return true;
+    });
     SetTextEditorOpener([](const QString& fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); });
     SetWarningHandler([](const QString& message) {
         QMessageBox::warning(DialogParent(), QStringLiteral("Warning"), message);

@@ -113,15 +113,10 @@ void TfrmExamplesCopier::btnCopyClick()
     QStringList items;
     for (int i = 0; i < root->childCount(); ++i)
         if (root->child(i)->isSelected()) items << root->child(i)->text(0);
-    if (root->isExpanded() && !items.isEmpty()) {
-        if (root->isSelected()) ShowInformationBox(this, QStringLiteral("Root selection ignored when expanded"));
-    } else if (root->isExpanded() && !root->isSelected()) {
-        ShowInformationBox(this, QStringLiteral("Nothing selected"));
-        return;
-    } else {
-        items.clear();
+    if (!items.isEmpty() && root->isSelected())
+        ShowInformationBox(this, QStringLiteral("Root selection ignored when expanded"));
+    if (items.isEmpty())  // none selected: all of them, as the dialog says
         for (int i = 0; i < root->childCount(); ++i) items << root->child(i)->text(0);
-    }
 
     const int whenExists = FWhenExists->checkedId();
     for (const QString& item : items) {

@@ -3,6 +3,7 @@
 
 #include "experiment/Experiment.h"
 #include "ui/ChartBuilder.h"
+#include "ui/ChartCurves.h"
 #include "ui/ChildWindowSupport.h"
 #include "ui/GraphLayoutDialog.h"
 #include "util/Utilities.h"
@@ -15,9 +16,11 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrinter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -83,7 +86,11 @@ TfrmGraph::TfrmGraph(QWidget* parent) : TfrmOutputView(parent), chtGraph(new QCu
     chtGraph->setBackground(Qt::white);
     chtGraph->legend->setVisible(true);
     chtGraph->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
-    chtGraph->setContextMenuPolicy(Qt::NoContextMenu);
+    // The chart takes the mouse events: a right click on it opens the window's menu itself.
+    chtGraph->setContextMenuPolicy(Qt::PreventContextMenu);
+    connect(chtGraph, &QCustomPlot::mousePress, this, [this](QMouseEvent* event) {
+        if (event->button() == Qt::RightButton) FMenu->popup(event->globalPosition().toPoint());
+    });
 
     auto* copy = new QAction(QStringLiteral("&Copy"), this);
     copy->setShortcut(QKeySequence::Copy);
@@ -109,10 +116,11 @@ void TfrmGraph::LayoutGraph()
     if (!FVariables) return;
     QList<TdlgLayoutGraph::TCurve> curves;
     bool rightAxis = false;
-    for (int i = 0; i < chtGraph->graphCount(); ++i) {
-        const QCPGraph* curve = chtGraph->graph(i);
-        const bool points = curve->lineStyle() == QCPGraph::lsNone;
-        curves << TdlgLayoutGraph::TCurve{curve->name(), points ? curve->scatterStyle().pen().color() : curve->pen().color(),
+    for (int i = 0; i < chtGraph->plottableCount(); ++i) {
+        const QCPAbstractPlottable* curve = chtGraph->plottable(i);
+        const bool points = DrawnAsPoints(*curve);
+        curves << TdlgLayoutGraph::TCurve{curve->name(),
+                                          points ? CurveScatterStyle(*curve).pen().color() : curve->pen().color(),
                                           curve->visible()};
         rightAxis = rightAxis || curve->valueAxis() == chtGraph->yAxis2;
     }
@@ -138,26 +146,28 @@ void TfrmGraph::BuildSeries()
     const bool overTime = vars.IndepVar() == QLatin1String("time");
     chtGraph->xAxis->setLabel(ColumnLabel(vars, overTime ? 0 : 1));
     QStringList leftLabels, rightLabels;
+    int colours = 0;
     for (int c = vars.FirstDependentColumn(); c < vars.NumColumns(); ++c) {
         const bool y2 = vars.GetColumnY2(c);
-        QCPGraph* series = chtGraph->addGraph(chtGraph->xAxis, y2 ? chtGraph->yAxis2 : chtGraph->yAxis);
-        const int index = c - vars.FirstDependentColumn();
-        const QColor colour = kColours[index % int(std::size(kColours))];
+        QCPAbstractPlottable* series = AddCurve(chtGraph->xAxis, y2 ? chtGraph->yAxis2 : chtGraph->yAxis, !overTime);
+        // A compared output (dashed) keeps the colour of the output it follows.
+        const bool compared = vars.GetColumnName(c).startsWith(u'*');
+        if (!compared || colours == 0) ++colours;
+        const QColor colour = kColours[(colours - 1) % int(std::size(kColours))];
         QString title = ColumnLabel(vars, c);
         if (y2) title += QStringLiteral("{Y2}");
         series->setName(title);
         if (vars.GetColumnMeasured(c)) {
-            series->setLineStyle(QCPGraph::lsNone);
-            series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, colour, 6));
+            DrawAsPoints(*series, QCPScatterStyle(QCPScatterStyle::ssCircle, colour, 6));
             if (!overTime) {
                 series->removeFromLegend();
                 series->setProperty(kCurveNotInLegend, true);
             }
         } else {
             QPen pen(colour, 2);
-            if (vars.GetColumnName(c).startsWith(u'*')) pen.setStyle(Qt::DashLine);  // the compared experiment
+            if (compared) pen.setStyle(Qt::DashLine);
             series->setPen(pen);
-            series->setAdaptiveSampling(true);
+            if (auto* graph = qobject_cast<QCPGraph*>(series)) graph->setAdaptiveSampling(true);
         }
         (y2 ? rightLabels : leftLabels) << ColumnLabel(vars, c);
     }
@@ -178,7 +188,7 @@ void TfrmGraph::FillSeries()
     for (int c = vars.FirstDependentColumn(); c < vars.NumColumns(); ++c) {
         const int xc = vars.GetColumnXIndex(c);
         if (xc < 0) continue;
-        QCPGraph* series = chtGraph->graph(c - vars.FirstDependentColumn());
+        QCPAbstractPlottable* series = chtGraph->plottable(c - vars.FirstDependentColumn());
         TAxis& yAxis = vars.GetColumnY2(c) ? vars.Y2Axis() : vars.Y1Axis();
         QVector<double> xs, ys;
         xs.reserve(rows);
@@ -193,14 +203,8 @@ void TfrmGraph::FillSeries()
             if (xAutomatic) vars.XAxis().ProcessData(x);
             yAxis.ProcessData(y);
         }
-        // Points are drawn in the order they come (against another variable they may go back).
-        if (overTime) {
-            series->setData(xs, ys, true);
-        } else {
-            QVector<QCPGraphData> points;
-            for (int i = 0; i < xs.size(); ++i) points.append(QCPGraphData(xs[i], ys[i]));
-            series->data()->set(points, true);
-        }
+        // Against another output the points are joined in the order of time (they may go back).
+        SetCurvePoints(*series, xs, ys);
     }
     ApplyAxes();
 }
@@ -231,12 +235,14 @@ void TfrmGraph::Save()
 
 void TfrmGraph::PrintTo(QPrinter& printer)
 {
-    QCPPainter painter(&printer);
+    // The chart as the screen shows it, legend and axis titles included, drawn at up to three
+    // times the screen's resolution and fitted to the page: a painter on the printer itself would
+    // scale the fonts twice (by the printer's resolution and by the page).
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double scale = double(page.width()) / std::max(chtGraph->width(), 800);
-    painter.setMode(QCPPainter::pmVectorized);
-    painter.setMode(QCPPainter::pmNoCaching);
-    painter.scale(scale, scale);
-    const int width = int(page.width() / scale);
-    chtGraph->toPainter(&painter, width, width * 5 / 8);
+    const int width = std::max(chtGraph->width(), 900), height = width * 5 / 8;
+    const double scale = std::clamp(page.width() / double(width), 1.0, 3.0);
+    const QPixmap picture = chtGraph->toPixmap(width, height, scale);
+    QPainter painter(&printer);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRect(QPoint(0, 0), QSize(width, height).scaled(page.size(), Qt::KeepAspectRatio)), picture);
 }

@@ -2,6 +2,7 @@
 #include "ui/GraphLayout.h"
 
 #include "ui/ChartBuilder.h"
+#include "ui/ChartCurves.h"
 
 #include <qcustomplot.h>
 
@@ -13,10 +14,10 @@ void ApplyGraphLayout(const TGraphLayout& layout, QCustomPlot& chart)
         if (!layout.AxisTitles[i].isEmpty()) axes[i]->setLabel(layout.AxisTitles[i]);
     chart.legend->setVisible(layout.LegendVisible);
     chart.axisRect()->insetLayout()->setInsetAlignment(0, layout.LegendPosition);
-    for (int i = 0; i < chart.graphCount(); ++i) {
-        QCPGraph* curve = chart.graph(i);
+    for (int i = 0; i < chart.plottableCount(); ++i) {
+        QCPAbstractPlottable* curve = chart.plottable(i);
         const auto found = layout.Curves.constFind(curve->name());
-        const bool points = curve->lineStyle() == QCPGraph::lsNone;
+        const bool points = DrawnAsPoints(*curve);
         QPen pen = curve->pen();
         if (!points) pen.setWidthF(layout.LineWidth);
         if (found == layout.Curves.cend()) {
@@ -26,8 +27,8 @@ void ApplyGraphLayout(const TGraphLayout& layout, QCustomPlot& chart)
         if (found->Colour.isValid()) {
             pen.setColor(found->Colour);
             if (points) {
-                QCPScatterStyle style = curve->scatterStyle();
-                curve->setScatterStyle(QCPScatterStyle(style.shape(), found->Colour, style.size()));
+                const QCPScatterStyle style = CurveScatterStyle(*curve);
+                SetCurveScatterStyle(*curve, QCPScatterStyle(style.shape(), found->Colour, style.size()));
             }
         }
         curve->setPen(pen);

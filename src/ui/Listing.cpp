@@ -1,6 +1,7 @@
 // The listing window over the model and experiment listings.
 #include "ui/Listing.h"
 
+#include "ui/ChildWindowSupport.h"
 #include "experiment/Experiment.h"
 #include "reporting/ModelListing.h"
 #include "ui/PrintDialog.h"
@@ -24,6 +25,7 @@
 
 TfrmListing::TfrmListing(QWidget* parent) : QWidget(parent), FBrowser(new QTextBrowser(this))
 {
+    SetHelpPage(this, QStringLiteral("Listing.html"));  // F1 through the main window
     // Links go to the definition windows, never to the browser's own navigation.
     FBrowser->setOpenLinks(false);
     FBrowser->setContextMenuPolicy(Qt::NoContextMenu);

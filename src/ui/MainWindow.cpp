@@ -7,6 +7,9 @@
 #include "ui/Compile.h"
 #include "ui/DefineModel.h"
 #include "ui/ExpansionSave.h"
+#include "ui/Listing.h"
+#include "ui/SearchWindow.h"
+#include "ui/ShowHelp.h"
 #include "workspace/HelpProvider.h"
 #include "kernel/Kernel.h"
 #include "workspace/Preferences.h"
@@ -58,7 +61,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), FMdiArea(new QMdiArea
     FFileChooser = [this](bool save, const QString& suggestion) {
         const QString filter = QStringLiteral("Zelto models (*.zmd)");
         const QString start = suggestion.isEmpty() ? RootContainer().UserDir() : suggestion;
-        return save ? QFileDialog::getSaveFileName(this, QStringLiteral("Save model as"), start, filter)
+        // Saving asks about existing files itself (the model file beside the bundle counts too).
+        return save ? QFileDialog::getSaveFileName(this, QStringLiteral("Save model as"), start, filter, nullptr,
+                                                   QFileDialog::DontConfirmOverwrite)
                     : QFileDialog::getOpenFileName(this, QStringLiteral("Open model"), start, filter);
     };
 
@@ -119,6 +124,7 @@ void TfrmMain::CreateMenus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     FActions.Help = help->addAction(QStringLiteral("&Help..."), this, [this] { ShowHelpOfActiveWindow(); });
     FActions.Help->setShortcut(QKeySequence::HelpContents);
+    help->addAction(QStringLiteral("&Contents"), this, [this] { ShowHelpPage(this, QStringLiteral("index.html")); });
     FActions.ModelHelp = help->addAction(QStringLiteral("&Model help..."), this, [this] {
         const QString error = HelpProvider().ShowHelp(QString());
         if (!error.isEmpty()) ShowError(error);
@@ -234,7 +240,9 @@ void TfrmMain::OpenModelWindow()
 void TfrmMain::CloseModelWindows()
 {
     if (TfrmDefineMod* window = ModelWindow()) window->RequestClose();
-    for (int tag : {int(tagCheck), int(tagModelDefinition)})
+    // Every window that refers to the model: its listing and search keep pointers into it.
+    for (int tag : {int(tagCheck), int(TfrmListing::tagModelListing), int(TfrmSearch::tagModelSearch),
+                    int(tagModelDefinition)})
         if (QMdiSubWindow* child = FindChild(tag)) {
             child->close();
             delete child;  // at once: it refers to the model that is closed next
@@ -381,16 +389,17 @@ bool TfrmMain::CompileModel()
         if (ignored.isEmpty()) FKern->SaveExpContext(ignored);
         if (ignored.isEmpty()) FKern->LoadCustomExpContext(ignored);
     }
-    if (ExperimentWindow()) {
-        QMessageBox::warning(this, ProgramTitle(), QStringLiteral("Cannot compile while experiment is open"));
-        return false;
-    }
+    // An open experiment stays open: it is closed for the compile (its windows hold the library)
+    // and opened again from its file on the new library.
+    const QString reopen = FKern->Experiment() ? RootContainer().expFilename() : QString();
+    if (!CloseExperiment()) return false;
     if (model->ChangedSinceCheck || !model->CheckOk) {
         if (!CheckModel()) return false;
         if (QMdiSubWindow* child = FindChild(tagCheck)) child->close();
     }
     TfrmCompile dialog(*model, this);
     const bool ok = dialog.exec() == QDialog::Accepted;
+    if (!reopen.isEmpty()) ReopenExperiment(reopen);
     UpdateCommands();
     return ok;
 }

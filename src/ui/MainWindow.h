@@ -180,6 +180,8 @@ private:
     void OpenExperimentWindow();
     bool AddOutputWindow(bool graph);
     void CloseExperimentWindows();
+    // Opens the experiment file again after a compile, on the new library.
+    void ReopenExperiment(const QString& fileName);
 
     TExpActions FExpActions;
     TFileChooser FExpFileChooser;

@@ -271,8 +271,10 @@ bool TfrmMain::EnsureCompiled()
     TModel* model = FKern->Model();
     if (!model) return false;
     if (ModelHasUnsavedChanges()) {
-        QMessageBox::warning(this, Title(), QStringLiteral("Model has changed. Save and compile it first"));
-        return false;
+        if (FQuestion(QStringLiteral("Model has changed. Save and compile it now?"), QMessageBox::Yes | QMessageBox::No) !=
+            QMessageBox::Yes)
+            return false;
+        if (!SaveModel() || !CompileModel()) return false;
     }
     // Only a library compiled here from the model as it is now is used: one that came with the
     // bundle, or was built from another version of the model or template, is compiled again.
@@ -280,7 +282,6 @@ bool TfrmMain::EnsureCompiled()
     if (FQuestion(QStringLiteral("Model has to be compiled first. Compile now?"), QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return false;
-    if (!CloseExperiment()) return false;
     CompileModel();
     if (QFileInfo::exists(RootContainer().dllFilename())) return true;
     ShowError(QStringLiteral("Still no run-time model (DLL) found"));
@@ -337,6 +338,19 @@ bool TfrmMain::OpenExperiment(const QString& fileName)
     }
     OpenExperimentWindow();
     return true;
+}
+
+void TfrmMain::ReopenExperiment(const QString& fileName)
+{
+    QString error;
+    FKern->LoadExperiment(fileName, error);
+    if (!error.isEmpty()) {
+        ShowError(error);
+        return;
+    }
+    // Compiled just now from the model it belongs to: it takes the model's new date.
+    if (!FKern->Experiment()->CheckModelInfoValid().isEmpty()) FKern->Experiment()->CopyModelInfo();
+    OpenExperimentWindow();
 }
 
 bool TfrmMain::SaveExperiment()

@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -46,6 +47,25 @@ void TfrmMain::CreateShellCommands(QMenu* windowMenu, QMenu* helpMenu)
     });
     windowMenu->addAction(QStringLiteral("&Restore all"), this, [this] {
         for (QMdiSubWindow* child : FMdiArea->subWindowList()) child->showNormal();
+    });
+    // The open windows, numbered, the active one ticked: listed anew each time the menu opens.
+    QAction* openWindows = windowMenu->addSeparator();
+    connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu, openWindows] {
+        const QList<QAction*> actions = windowMenu->actions();
+        for (qsizetype i = actions.indexOf(openWindows) + 1; i < actions.size(); ++i) {
+            windowMenu->removeAction(actions[i]);
+            actions[i]->deleteLater();
+        }
+        int number = 0;
+        for (QMdiSubWindow* child : FMdiArea->subWindowList()) {
+            const QPointer<QMdiSubWindow> target(child);
+            QAction* go = windowMenu->addAction(QStringLiteral("&%1 %2").arg(++number).arg(child->windowTitle()), this,
+                                                [this, target] {
+                                                    if (target) FMdiArea->setActiveSubWindow(target);
+                                                });
+            go->setCheckable(true);
+            go->setChecked(child == FMdiArea->activeSubWindow());
+        }
     });
 
     FActions.ModelHelp->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));

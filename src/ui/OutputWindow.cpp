@@ -81,7 +81,9 @@ void TfrmOutputView::Init(TExperiment* SomeExperiment, std::unique_ptr<TSelected
 void TfrmOutputView::ProcessChanges()
 {
     if (FFrozen || !FVariables) return;
-    // A later run of the same experiment stored new rows: read them.
+    // The experiment may have been saved under another name, and a later run may have stored new
+    // rows: read them.
+    FVariables->SetExpFilename(RootContainer().expFilename());
     FVariables->Refresh();
     Draw();
 }

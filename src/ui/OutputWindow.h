@@ -44,6 +44,7 @@ public:
     virtual void Save() = 0;
     virtual bool IsGraph() const = 0;
     void SetFileChooser(TFileChooser chooser) { FFileChooser = std::move(chooser); }
+    QMenu* ContextMenu() const { return FMenu; }
 
 signals:
     void command(int code);

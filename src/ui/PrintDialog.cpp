@@ -145,13 +145,18 @@ bool TdlgPrint::PrintHtml()
                                         RootContainer().UserDir());
         if (pdf.isEmpty()) return false;
         FPrinter->setOutputFormat(QPrinter::PdfFormat);
-        FPrinter->setOutputFileName(pdf);
+        // A name typed without its extension still gets a PDF that opens as one.
+        FPrinter->setOutputFileName(pdf.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? pdf : pdf + QStringLiteral(".pdf"));
     }
     const QMarginsF margins(FMargins[2]->value(), FMargins[0]->value(), FMargins[3]->value(), FMargins[1]->value());
     FPrinter->setPageMargins(margins, QPageLayout::Millimeter);
     FPrinter->setFromTo(1, 9999);
     QTextDocument document;
     document.setHtml(Html());
+    // A document laid out on the printer's page is printed within the chosen margins; without a
+    // page size of its own, printing would add 2 cm inside each of them. Sizes are in the
+    // document's units, 96 to the inch.
+    document.setPageSize(FPrinter->pageLayout().paintRect(QPageLayout::Inch).size() * 96.0);
     document.print(FPrinter.get());
     return true;
 }

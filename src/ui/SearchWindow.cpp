@@ -1,6 +1,7 @@
 // The search window over the model and experiment searches.
 #include "ui/SearchWindow.h"
 
+#include "ui/ChildWindowSupport.h"
 #include "ui/ShowHelp.h"
 
 #include <QCheckBox>
@@ -43,6 +44,7 @@ TfrmSearch::TfrmSearch(QWidget* parent)
       FGrid(new QTableWidget(this)),
       FGo(new QPushButton(QStringLiteral("&Go to selected"), this))
 {
+    SetHelpPage(this, QStringLiteral("SearchWindow.html"));  // F1 through the main window
     auto* search = new QPushButton(QStringLiteral("Sea&rch"), this);
     auto* help = new QPushButton(QStringLiteral("&Help"), this);
     search->setDefault(true);

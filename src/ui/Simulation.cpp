@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -175,7 +176,7 @@ void TfrmSimulation::SetUpChart()
     FSeries.clear();
     for (int i = 0; i < shown.size() && i < kMaxShown; ++i) {
         QCPGraph* series = chtSim->addGraph();
-        series->setPen(QPen(kSeriesColours[i], 2));
+        series->setPen(QPen(kSeriesColours[i], 2));  // thinner once the series is long: see RowStored
         series->setName(ChartLabel(shown[i], FExperiment->SimUnit(shown[i])));
         series->setAdaptiveSampling(true);
         FSeries.push_back(series);
@@ -192,9 +193,16 @@ void TfrmSimulation::SetUpChart()
 
 void TfrmSimulation::Replot(bool now)
 {
-    if (!now && FSinceReplot.isValid() && FSinceReplot.elapsed() < kReplotMilliseconds) return;
+    // While the run goes on, the graph is redrawn at most every kReplotMilliseconds, counted from
+    // the end of the last redraw, and a slow redraw spaces out the next ones: the run never spends
+    // more than about a fifth of its time waiting on drawing.
+    const qint64 pause = std::max<qint64>(kReplotMilliseconds, 4 * FReplotCost);
+    if (!now && FSinceReplot.isValid() && FSinceReplot.elapsed() < pause) return;
+    QElapsedTimer cost;
+    cost.start();
+    chtSim->replot(QCustomPlot::rpImmediateRefresh);  // seen now, even while the run keeps the loop busy
+    FReplotCost = cost.elapsed();
     FSinceReplot.start();
-    chtSim->replot();
 }
 
 void TfrmSimulation::btnStartStopClick()
@@ -257,6 +265,7 @@ void TfrmSimulation::ShowWarning(const QString& message)
 
 bool TfrmSimulation::Confirm(const QString& question)
 {
+    Replot(true);  // the question stands over the whole graph, not the last redraw
     return YesNoBox(this, question);
 }
 
@@ -322,6 +331,9 @@ void TfrmSimulation::RowStored(double time, const std::vector<double>& shownValu
         }
     }
     if (widened) chtSim->yAxis->setRange(MinY, MaxY);
+    // Wide pens cost a redraw of a long series a hundred times what thin ones do.
+    if (!FSeries.empty() && FSeries.front()->dataCount() == kThinPenFromRows)
+        for (QCPGraph* series : FSeries) series->setPen(QPen(series->pen().color(), 1));
 }
 
 void TfrmSimulation::Progress(int percent, const QString& currentTimeText)

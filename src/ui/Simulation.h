@@ -30,6 +30,7 @@ class TfrmSimulation : public QWidget, private TSimulationFeedback {
 public:
     static constexpr int kMaxShown = 6;
     static constexpr int kReplotMilliseconds = 100;
+    static constexpr int kThinPenFromRows = 2000;
 
     explicit TfrmSimulation(QWidget* parent = nullptr);
     ~TfrmSimulation() override;
@@ -96,6 +97,7 @@ private:
     QLineEdit* edtInterval;
     QTimer* tmrTimer;
     QElapsedTimer FSinceReplot;
+    qint64 FReplotCost = 0;  // milliseconds the last redraw took
     double MinY = 0, MaxY = 100;
     std::function<TStopAnswer()> FStopAnswer;
 };

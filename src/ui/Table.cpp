@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
+#include <QAbstractTextDocumentLayout>
 #include <QTableView>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -223,23 +224,28 @@ void TfrmTable::PrintTo(QPrinter& printer)
         ErrorBox(this, error);
         return;
     }
+    // Laid out on the printer itself, in its pixels: a document laid out for the screen and then
+    // scaled onto the page gets its fonts scaled twice (by the resolution and by the scale).
     QTextDocument document;
+    document.documentLayout()->setPaintDevice(&printer);
     document.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
     document.setHtml(html);
     QPainter painter(&printer);
+    painter.setFont(document.defaultFont());
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double scale = printer.resolution() / 96.0;
-    const QSizeF body(page.width() / scale, (page.height() - 60 * scale) / scale);
+    const double unit = printer.resolution() / 96.0;  // printer pixels to a screen pixel
+    const double header = 60 * unit;
+    const QSizeF body(page.width(), page.height() - header);
     document.setPageSize(body);
     const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
     for (int p = 0; p < document.pageCount(); ++p) {
         if (p > 0) printer.newPage();
         painter.save();
-        painter.scale(scale, scale);
-        painter.drawText(QPointF(50, 40), QStringLiteral("Zelto table    Date: ") + date);
+        painter.drawText(QPointF(50 * unit, 40 * unit), QStringLiteral("Zelto table    Date: ") + date);
         const QString number = QStringLiteral("Page ") + QString::number(p + 1);
-        painter.drawText(QPointF(body.width() - 60 - painter.fontMetrics().horizontalAdvance(number), 40), number);
-        painter.translate(0, 60 - p * body.height());
+        painter.drawText(QPointF(body.width() - 60 * unit - painter.fontMetrics().horizontalAdvance(number), 40 * unit),
+                         number);
+        painter.translate(0, header - p * body.height());
         document.drawContents(&painter, QRectF(0, p * body.height(), body.width(), body.height()));
         painter.restore();
     }

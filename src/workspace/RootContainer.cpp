@@ -247,6 +247,12 @@ QString TRootContainerImpl::LoadModelHistory()
     }
     FExpHistory.clear();
     ClearBundleNames();
+    // On a first start the documents folder may not exist yet: it is made, or else the home
+    // folder is used; a first start opens on the start dialog, not on a warning.
+    if (!QDir().mkpath(FUserDir)) {
+        FUserDir = AddBackslash(QDir::homePath());
+        FExpDir = FUserDir;
+    }
     if (!QDir::setCurrent(FUserDir))
         return QStringLiteral("Cannot change to folder ") + FUserDir;
     return QString();

@@ -162,6 +162,15 @@ TEST(SelectedVars, ComparingWithItsOwnFileKeepsTheTwoRunsApart) {
   EXPECT_EQ(s.GetDataValue(2, 4), 40);
   EXPECT_EQ(s.GetColumnXIndex(3), 1);
   EXPECT_EQ(s.GetColumnXIndex(4), 2);
+  EXPECT_EQ(s.GetColumnSource(3), QStringLiteral("current run"));
+  EXPECT_EQ(s.GetColumnSource(4), QStringLiteral("same.exp"));
+
+  // Saved under another name, the shown run takes that name.
+  s.SetExpFilename(dir.filePath("later.exp"));
+  EXPECT_EQ(s.GetColumnSource(3), QStringLiteral("later.exp"));
+  EXPECT_EQ(s.GetColumnSource(4), QStringLiteral("same.exp"));
+  EXPECT_EQ(s.GetDataValue(2, 3), 20) << "the shown run's values stay";
+  EXPECT_EQ(s.GetDataValue(2, 4), 40);
 }
 
 TEST(SelectedVars, ComparisonsThatCannotBeMadeAreDropped) {

@@ -233,6 +233,10 @@ TEST_F(ExperimentRun, CreateEditRunCompareExportSaveAndReopen)
     EXPECT_EQ(vars.GetColumnName(2), QStringLiteral("*N"));
     EXPECT_EQ(graph->Chart()->graph(0)->dataCount(), rows);
     EXPECT_EQ(graph->Chart()->graph(1)->dataCount(), rows);
+    EXPECT_EQ(graph->Chart()->graph(1)->pen().color(), graph->Chart()->graph(0)->pen().color())
+        << "a compared output keeps its colour, dashed";
+    EXPECT_EQ(vars.GetColumnSource(1), QStringLiteral("current run")) << "the run shown is not the one in first.exp";
+    EXPECT_EQ(vars.GetColumnSource(2), QStringLiteral("first.exp"));
     const double t = vars.GetDataTime(rows - 1);
     EXPECT_LT(vars.GetDataValue(t, 1), vars.GetDataValue(t, 2)) << "the slower growth stays below the first run";
     EXPECT_EQ(graph->Chart()->xAxis->label(), QStringLiteral("time [") + Experiment().ModelTimeUnit + u']');
@@ -299,6 +303,33 @@ TEST_F(ExperimentRun, CreateEditRunCompareExportSaveAndReopen)
     EXPECT_TRUE(FWindow.Kern().ExpDataAvailable());
     EXPECT_EQ(FWindow.FindChild(TfrmMain::tagExpDefinition)->windowTitle(),
               QStringLiteral("Experiment definition - second.exp"));
+}
+
+TEST_F(ExperimentRun, RunAfterAModelEditSavesAndCompilesAndTheExperimentStaysOpen)
+{
+    FWindow.ExpActions().NewExperiment->trigger();
+    SetParameter(QStringLiteral("r"), QStringLiteral("0.3"));
+    FNextFile = File(QStringLiteral("kept.exp"));
+    FWindow.ExpActions().SaveExperiment->trigger();
+    ASSERT_TRUE(QFileInfo::exists(FNextFile));
+
+    FWindow.Kern().Model()->setChanged(true);  // an edit in the model window
+    FScript.Then([](QWidget* dialog) {
+        auto* compile = qobject_cast<TfrmCompile*>(dialog);
+        ASSERT_NE(compile, nullptr);
+        compile->btnOkClick();
+    });
+    TfrmSimulation* simulation = StartRun();
+    ASSERT_TRUE(FScript.StepsDone());
+    EXPECT_TRUE(FQuestions.contains(QStringLiteral("Model has changed. Save and compile it now?")))
+        << FQuestions.join(u'|').toStdString();
+    ASSERT_NE(simulation, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return simulation->Idle(); }));
+    EXPECT_EQ(simulation->Run()->SimState(), TSimulator::kFinished);
+    EXPECT_EQ(RootContainer().expFilename(), File(QStringLiteral("kept.exp"))) << "the experiment stayed open";
+    EXPECT_EQ(Experiment().ExpParameters.Find(QStringLiteral("r"))->Value, QStringLiteral("0.3"));
+    EXPECT_EQ(Experiment().CheckModelInfoValid(), QString()) << "it belongs to the model compiled now";
+    EXPECT_FALSE(FWindow.Kern().Model()->Changed());
 }
 
 TEST_F(ExperimentRun, FailureInModelCodeNamesTheComponentAndTheProgramGoesOn)

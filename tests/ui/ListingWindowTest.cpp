@@ -12,6 +12,7 @@
 #include "ModalScript.h"
 #include "UiTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -126,10 +127,11 @@ TEST_F(ListingWindowTest, PrintingWithoutAPrinterWritesAPdf)
 {
     TdlgPrint dialog;
     dialog.InitModel(kernel.Model(), nullptr);
-    const QString pdf = QDir(TestHome()).filePath("listing.pdf");
+    const QString pdf = QDir(TestHome()).filePath("typed-listing");  // typed without its extension
     dialog.SetFileChooser([&](const QString&, const QString&, const QString&) { return pdf; });
     ASSERT_TRUE(dialog.Execute());
-    EXPECT_TRUE(ReadAll(pdf).startsWith("%PDF"));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(ReadAll(pdf + ".pdf").startsWith("%PDF"));
 }
 
 TEST_F(ListingWindowTest, SearchFiltersByTypeAndJumpsToTheHit)
@@ -187,6 +189,28 @@ TEST(ReportCommands, ListingAndSearchOpenFromTheModelMenuAndFreezeOnChanges)
     EXPECT_EQ(boxes.Texts(), QStringList());
 }
 
+TEST(ReportCommands, ClosingTheModelClosesItsListingAndSearch)
+{
+    // They keep pointers into the model: searching in one after the model was closed crashed.
+    TExampleBundle example;
+    TModalWatcher boxes;
+    TfrmMain main;
+    ASSERT_TRUE(main.OpenModel(example.Bundle()));
+    main.Actions().ModelListing->trigger();
+    main.Actions().ModelSearch->trigger();
+    ASSERT_TRUE(main.CloseModel());
+    EXPECT_EQ(main.FindChild(TfrmListing::tagModelListing), nullptr);
+    EXPECT_EQ(main.FindChild(TfrmSearch::tagModelSearch), nullptr);
+
+    ASSERT_TRUE(main.OpenModel(example.Bundle()));
+    main.Actions().ModelSearch->trigger();
+    auto* search = qobject_cast<TfrmSearch*>(main.FindChild(TfrmSearch::tagModelSearch)->widget());
+    QTest::keyClicks(search->SearchText(), "N");
+    QTest::keyClick(search->SearchText(), Qt::Key_Return);
+    EXPECT_GT(search->Grid()->rowCount(), 0);
+    EXPECT_EQ(boxes.Texts(), QStringList());
+}
+
 TEST(ReportCommands, PrintModelPrintsTheListingFromTheMenuAndTheModelWindow)
 {
     TExampleBundle example;
@@ -217,11 +241,14 @@ TEST(ReportCommands, PrintModelPrintsTheListingFromTheMenuAndTheModelWindow)
     EXPECT_TRUE(printed.read(4) == "%PDF");
     EXPECT_GT(printed.size(), 1000);
 
-    // The model window's own Print command asks the main window for the same.
+    // Ctrl+P in the model window asks the main window for the same.
     const QString byWindow = example.Folder() + QStringLiteral("by-window.pdf");
     printTo(byWindow);
     ASSERT_NE(main.ModelWindow(), nullptr);
-    emit main.ModelWindow()->printRequested();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    main.ModelWindow()->Grid(tpStateVar)->setFocus();
+    QTest::keyClick(main.ModelWindow()->Grid(tpStateVar), Qt::Key_P, Qt::ControlModifier);
     ASSERT_TRUE(script.StepsDone());
     EXPECT_GT(QFileInfo(byWindow).size(), 1000);
     EXPECT_EQ(script.Texts(), QStringList());

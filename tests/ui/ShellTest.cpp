@@ -159,15 +159,20 @@ TEST_F(ExamplesCopier, CopiesTheSelectedExampleAndAddsItsBundleToTheHistory)
     EXPECT_EQ(copier.StatusText(), QStringLiteral("Done"));
 }
 
-TEST_F(ExamplesCopier, NeedsADestinationAndASelection)
+TEST_F(ExamplesCopier, NeedsADestinationAndCopiesAllWhenNoneIsSelected)
 {
     TfrmExamplesCopier copier(Examples());
     copier.edtDestination()->clear();
     copier.btnCopyClick();
+    EXPECT_EQ(FBoxes.Texts, QStringList{QStringLiteral("Please select a destination")});
+    EXPECT_TRUE(QDir(FDestination.path()).isEmpty());
+
     copier.edtDestination()->setText(FDestination.path());
     copier.btnCopyClick();
-    EXPECT_EQ(FBoxes.Texts, (QStringList{QStringLiteral("Please select a destination"), QStringLiteral("Nothing selected")}));
-    EXPECT_TRUE(QDir(FDestination.path()).isEmpty());
+    EXPECT_EQ(copier.StatusText(), QStringLiteral("Done"));
+    EXPECT_EQ(FBoxes.Texts.size(), 1) << "no further question";
+    const QStringList copied = QDir(FDestination.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(copied, QDir(Examples()).entryList(QDir::Dirs | QDir::NoDotAndDotDot));
 }
 
 TEST(StartDialog, OffersTheRecentModelsANewModelAndTheExamples)

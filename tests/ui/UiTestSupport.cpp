@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -39,6 +40,9 @@ void Screenshot(QWidget* window, const QString& name)
 {
     const QByteArray folder = qgetenv("ZELTO_SCREENSHOT_DIR");
     if (folder.isEmpty()) return;
+    // ZELTO_SCREENSHOT_SIZE (say 1600x1000) shows main windows at a user's screen size.
+    const QList<QByteArray> size = qgetenv("ZELTO_SCREENSHOT_SIZE").split('x');
+    if (size.size() == 2 && window->isWindow() && !qobject_cast<QDialog*>(window)) window->resize(size[0].toInt(), size[1].toInt());
     QApplication::processEvents();
     window->grab().save(QString::fromLocal8Bit(folder) + u'/' + name + QStringLiteral(".png"));
 }

@@ -462,3 +462,23 @@ TEST_F(RootContainer, HelpPagesOpenFromTheManualFolder)
     SetBrowserOpener({});
     EXPECT_EQ(help.ShowHelp(QString()), QStringLiteral("Could not locate browser for ") + modelHelp);
 }
+
+TEST_F(RootContainer, AFirstStartMakesTheDocumentsFolderOrUsesTheHome)
+{
+    // Without a history the documents folder is the user's folder, and it may not exist yet.
+    TRootContainerImpl::TLocations fresh = Locations();
+    fresh.DocumentsDir = FDir + QStringLiteral("new/Documents");
+    TRootContainerImpl first(fresh);
+    EXPECT_EQ(first.LoadModelHistory(), QString());
+    EXPECT_TRUE(QFileInfo(fresh.DocumentsDir).isDir());
+    EXPECT_EQ(first.UserDir(), fresh.DocumentsDir + u'/');
+
+    // One that cannot be made (a file stands in the way): the home folder, without a word.
+    Touch(QStringLiteral("blocked"));
+    fresh.DocumentsDir = FDir + QStringLiteral("blocked/Documents");
+    TRootContainerImpl blocked(fresh);
+    EXPECT_EQ(blocked.LoadModelHistory(), QString());
+    EXPECT_EQ(blocked.UserDir(), AddBackslash(QDir::homePath()));
+    EXPECT_EQ(blocked.ExpDir(), blocked.UserDir());
+    EXPECT_EQ(FWarnings, QStringList());
+}
