@@ -1,5 +1,5 @@
 // The live run of the desktop program on the example model (compiled once with g++), with the run
-// options set for 10^5 stored rows: the longest stall of the event loop while the simulation
+// options set for 5 x 10^5 stored rows: the longest stall of the event loop while the simulation
 // window runs with its live graph (target: under 100 ms), measured by a 1 ms probe timer, and the
 // cost per stored row of three layers: the model library through the simulator alone, the run
 // control storing every row in the experiment (no window), and the window with its live graph.
@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kRows = 500000;
 
 // The example bundle copied, compiled, and an experiment of kRows output steps.
 struct TLiveRunSetup {

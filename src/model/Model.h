@@ -125,6 +125,10 @@ public:
   // file and replaces the old one only when the whole file is written.
   void SaveModel(const QString& fileName, QString& errorMessage);
   void LoadModel(const QString& fileName, QString& errorMessage);
+  // The whole model as the model file holds it, and back: the states that undo and redo return
+  // to. A restored model counts as changed and not checked; the compiled library stays its bundle's.
+  QByteArray Snapshot() const;
+  void RestoreSnapshot(const QByteArray& snapshot);
 
   // Fills a new symbol table with the built-in functions, families, time names and components, sets
   // its checksum and the variable indices.

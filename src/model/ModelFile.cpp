@@ -25,33 +25,8 @@ void TModel::SaveModel(const QString& fileName, QString& errorMessage) {
   errorMessage.clear();
   ZeltoVersion = kThisVersion;
   try {
-    QBuffer file;
-    file.open(QIODevice::WriteOnly);
-    TStorageWriter writer(&file);
-
     SaveDate = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd (HH:mm:ss)"));
-    writer.WriteString(kHeaderGroup, 1, false, MName);
-    writer.WriteString(kHeaderGroup, 130, false, ZeltoVersion);
-    writer.WriteString(kHeaderGroup, 2, false, MVer);
-    writer.WriteString(kHeaderGroup, 31, false, MDate);
-    writer.WriteString(kHeaderGroup, 43, false, SaveDate);
-    writer.WriteString(kHeaderGroup, 33, false, MTimeUnit);
-    writer.WriteString(kHeaderGroup, 5, false, MDesc);
-    writer.WriteString(kHeaderGroup, 34, false, MAuthors);
-    writer.WriteString(kHeaderGroup, 35, false, MReferences);
-    writer.WriteString(kHeaderGroup, 114, false, Password);
-    writer.WriteBoolean(kHeaderGroup, 48, false, Compat13Checked);
-    if (fArrayFamilies) {
-      for (int i = 0; i < fArrayFamilies->Count(); ++i) {
-        writer.WriteString(kHeaderGroup, 61, false, fArrayFamilies->Object(i)->Identity);
-        writer.WriteString(kHeaderGroup, 62, true, fArrayFamilies->Object(i)->TransName);
-      }
-    }
-    for (uint16_t group = kFirstComponentGroup; group <= kLastComponentGroup; ++group) {
-      const TComponentType kind = KindOfModelFileGroup(group);
-      for (int i = 0; i < ComponentCount(kind); ++i) Component(kind, i)->SaveToStream(writer, group);
-    }
-    const QString error = WriteWholeFile(fileName, file.data());
+    const QString error = WriteWholeFile(fileName, Snapshot());
     if (!error.isEmpty()) throw EZeltoError(error);
   } catch (const EZeltoError& error) {
     errorMessage = QStringLiteral("Error saving file\r\n") + fileName + QStringLiteral("\r\n") + error.Message();
@@ -67,6 +42,46 @@ void TModel::SaveModel(const QString& fileName, QString& errorMessage) {
   }
   fChanged = false;
   ChangedSinceSave = false;
+}
+
+QByteArray TModel::Snapshot() const {
+  QBuffer file;
+  file.open(QIODevice::WriteOnly);
+  TStorageWriter writer(&file);
+  writer.WriteString(kHeaderGroup, 1, false, MName);
+  writer.WriteString(kHeaderGroup, 130, false, ZeltoVersion);
+  writer.WriteString(kHeaderGroup, 2, false, MVer);
+  writer.WriteString(kHeaderGroup, 31, false, MDate);
+  writer.WriteString(kHeaderGroup, 43, false, SaveDate);
+  writer.WriteString(kHeaderGroup, 33, false, MTimeUnit);
+  writer.WriteString(kHeaderGroup, 5, false, MDesc);
+  writer.WriteString(kHeaderGroup, 34, false, MAuthors);
+  writer.WriteString(kHeaderGroup, 35, false, MReferences);
+  writer.WriteString(kHeaderGroup, 114, false, Password);
+  writer.WriteBoolean(kHeaderGroup, 48, false, Compat13Checked);
+  if (fArrayFamilies) {
+    for (int i = 0; i < fArrayFamilies->Count(); ++i) {
+      writer.WriteString(kHeaderGroup, 61, false, fArrayFamilies->Object(i)->Identity);
+      writer.WriteString(kHeaderGroup, 62, true, fArrayFamilies->Object(i)->TransName);
+    }
+  }
+  for (uint16_t group = kFirstComponentGroup; group <= kLastComponentGroup; ++group) {
+    const TComponentType kind = KindOfModelFileGroup(group);
+    for (int i = 0; i < ComponentCount(kind); ++i) Component(kind, i)->SaveToStream(writer, group);
+  }
+  return file.data();
+}
+
+void TModel::RestoreSnapshot(const QByteArray& snapshot) {
+  TModel restored;
+  TStorageReader reader{QByteArray(snapshot)};
+  restored.ReadRecords(reader);
+  restored.fBlackBox = fBlackBox;
+  TakeContentsOf(restored);
+  ChangedSinceSave = true;
+  ChangedSinceCheck = true;
+  CheckOk = false;
+  setChanged(true);
 }
 
 void TModel::LoadModel(const QString& fileName, QString& errorMessage) {

@@ -94,6 +94,7 @@ QLineEdit* NewField(QWidget* parent, const char* name)
 QLabel* BuddyLabel(const QString& caption, QWidget* buddy)
 {
     auto* label = new QLabel(caption, buddy->parentWidget());
+    label->setTextFormat(Qt::PlainText);  // captions name components and "<var>", never markup
     label->setBuddy(buddy);
     return label;
 }

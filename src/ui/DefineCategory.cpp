@@ -5,6 +5,8 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 TfrmDefineCategory::TfrmDefineCategory(const QString& name, QWidget* parent) : QDialog(parent), FName(new QLineEdit(name))
@@ -14,8 +16,11 @@ TfrmDefineCategory::TfrmDefineCategory(const QString& name, QWidget* parent) : Q
     label->setBuddy(FName);
     FName->setMinimumWidth(260);
     FName->selectAll();
+    // The name is a key of the customized model's files, where these characters split a line.
+    FName->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^=\\[\\];]*")), FName));
     auto* form = new QFormLayout;
     form->addRow(label, FName);
+    form->addRow(QString(), new QLabel(QStringLiteral("Not in a name: = [ ] ;")));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +65,7 @@ QPushButton* CommandButton(const QString& caption, const QString& name, QWidget*
 
 TfrmDefineMod::TfrmDefineMod(QWidget* parent)
     : QWidget(parent),
+      FUndo(new QUndoStack(this)),
       FName(new QLineEdit(this)),
       FVersion(new QLineEdit(this)),
       FDate(new QLabel(this)),
@@ -219,11 +221,17 @@ void TfrmDefineMod::BuildTab(int tab)
 void TfrmDefineMod::Init(TModel* someModel)
 {
     FModel = someModel;
+    FUndo->clear();
     SetHelpAvailable(false);
     Refresh();
     if (FModel && !FIsBlackBox) FTabs->setCurrentIndex(0);
     if (FModel && !FIsBlackBox && FModel->MName.isEmpty())
         QMetaObject::invokeMethod(this, [this] { if (FModel) EditGeneral(); }, Qt::QueuedConnection);
+}
+
+TModelEditStep TfrmDefineMod::Step(const QString& text)
+{
+    return TModelEditStep(*FUndo, FModel, text, [this] { Refresh(); });
 }
 
 void TfrmDefineMod::SetHelpAvailable(bool available)
@@ -481,6 +489,7 @@ void TfrmDefineMod::RunComponentDialog(TComponentType kind, int position, bool c
 
 void TfrmDefineMod::Append(TComponentType kind)
 {
+    const TModelEditStep step = Step(QStringLiteral("Add component"));
     if (!FModel || FIsBlackBox) return;
     if (!Granted(QString(), kind, RightAddComponents)) {
         ShowWarningBox(this, QStringLiteral("You don't have privileges to add components"));
@@ -491,6 +500,7 @@ void TfrmDefineMod::Append(TComponentType kind)
 
 void TfrmDefineMod::Insert(TComponentType kind)
 {
+    const TModelEditStep step = Step(QStringLiteral("Insert component"));
     if (!FModel || FIsBlackBox) return;
     if (!Granted(QString(), kind, RightAddComponents)) {
         ShowWarningBox(this, QStringLiteral("You don't have privileges to add components"));
@@ -502,6 +512,7 @@ void TfrmDefineMod::Insert(TComponentType kind)
 
 void TfrmDefineMod::Edit(TComponentType kind)
 {
+    const TModelEditStep step = Step(QStringLiteral("Change component"));
     const int entry = CurrentEntry(kind);
     if (entry < 0) return;
     TModelComponent* component = FModel->Component(kind, entry);
@@ -520,6 +531,7 @@ void TfrmDefineMod::Edit(TComponentType kind)
 
 void TfrmDefineMod::Delete(TComponentType kind)
 {
+    const TModelEditStep step = Step(QStringLiteral("Delete component"));
     const int entry = CurrentEntry(kind);
     if (entry < 0) return;
     const QString name = FModel->Component(kind, entry)->Name;
@@ -537,6 +549,7 @@ void TfrmDefineMod::Delete(TComponentType kind)
 
 void TfrmDefineMod::Copy(TComponentType kind)
 {
+    const TModelEditStep step = Step(QStringLiteral("Copy component"));
     const int entry = CurrentEntry(kind);
     if (entry < 0) return;
     const TModelComponent* component = FModel->Component(kind, entry);
@@ -550,6 +563,7 @@ void TfrmDefineMod::Copy(TComponentType kind)
 
 void TfrmDefineMod::Transfer(TComponentType kind)
 {
+    const TModelEditStep step = Step(QStringLiteral("Transfer component"));
     const int entry = CurrentEntry(kind);
     if (entry < 0) return;
     TModelComponent* component = FModel->Component(kind, entry);
@@ -586,6 +600,7 @@ void TfrmDefineMod::Transfer(TComponentType kind)
 
 void TfrmDefineMod::Comment(TComponentType kind)
 {
+    const TModelEditStep step = Step(QStringLiteral("Add comment"));
     if (!FModel || FIsBlackBox) return;
     if (!Granted(QString(), kind, RightAddComponents)) {
         ShowWarningBox(this, QStringLiteral("You don't have privileges to add components"));
@@ -599,6 +614,7 @@ void TfrmDefineMod::Comment(TComponentType kind)
 
 void TfrmDefineMod::MoveUp(TComponentType kind)
 {
+    const TModelEditStep step = Step(QStringLiteral("Move up"));
     const int entry = CurrentEntry(kind);
     if (entry <= 0) return;
     ExchangeEntries(*FModel, kind, entry, entry - 1);
@@ -607,6 +623,7 @@ void TfrmDefineMod::MoveUp(TComponentType kind)
 
 void TfrmDefineMod::MoveDown(TComponentType kind)
 {
+    const TModelEditStep step = Step(QStringLiteral("Move down"));
     const int entry = CurrentEntry(kind);
     if (entry < 0 || entry >= FModel->ComponentCount(kind) - 1) return;
     ExchangeEntries(*FModel, kind, entry, entry + 1);
@@ -615,6 +632,7 @@ void TfrmDefineMod::MoveDown(TComponentType kind)
 
 void TfrmDefineMod::EditGeneral(int familyIndex)
 {
+    const TModelEditStep step = Step(QStringLiteral("Change general data"));
     if (!FModel || FIsBlackBox) return;
     TfrmModelGeneral dialog(this);
     dialog.Init(FModel, familyIndex);

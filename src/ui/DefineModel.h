@@ -7,6 +7,7 @@
 #pragma once
 
 #include "model/ModelTypes.h"
+#include "ui/ModelUndo.h"
 
 #include <QWidget>
 
@@ -18,6 +19,7 @@ class QStackedWidget;
 class QTabWidget;
 class QTableWidget;
 class QToolButton;
+class QUndoStack;
 class TModel;
 class TModelRights;
 
@@ -66,6 +68,8 @@ public:
     void MoveUp(TComponentType kind);
     void MoveDown(TComponentType kind);
     void EditGeneral(int familyIndex = -1);
+    // Every command above is one step of this stack; it starts empty with each model.
+    QUndoStack* UndoStack() const { return FUndo; }
 
 signals:
     void captionChanged(const QString& caption);
@@ -103,7 +107,11 @@ private:
     void AskRename(const QString& oldName, const QString& oldLongName, const QString& newName,
                    const QString& newLongName);
 
+    // The step a command records (see TModelEditStep).
+    TModelEditStep Step(const QString& text);
+
     TModel* FModel = nullptr;
+    QUndoStack* FUndo;
     const TModelRights* FRights = nullptr;
     bool FIsBlackBox = false;
     bool FHelpAvailable = false;

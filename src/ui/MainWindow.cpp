@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QUndoStack>
 #include <QUrl>
 
 namespace {
@@ -105,6 +106,17 @@ void TfrmMain::CreateMenus()
     }
     file->addSeparator();
     FActions.Exit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+
+    // Undo and redo of the model's edits (the model window keeps the steps).
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    FActions.Undo = edit->addAction(QStringLiteral("&Undo"), this, [this] {
+        if (TfrmDefineMod* window = ModelWindow()) window->UndoStack()->undo();
+    });
+    FActions.Redo = edit->addAction(QStringLiteral("&Redo"), this, [this] {
+        if (TfrmDefineMod* window = ModelWindow()) window->UndoStack()->redo();
+    });
+    FActions.Undo->setShortcut(QKeySequence::Undo);
+    FActions.Redo->setShortcut(QKeySequence::Redo);
 
     QMenu* model = menuBar()->addMenu(QStringLiteral("&Model"));
     FActions.CheckModel = model->addAction(QStringLiteral("&Check..."), this, [this] { CheckModel(); });
@@ -197,6 +209,11 @@ void TfrmMain::UpdateCommands()
     FActions.CheckModel->setEnabled(editable);
     FActions.CompileModel->setEnabled(editable);
     FActions.CloseModel->setEnabled(model != nullptr);
+    const QUndoStack* steps = ModelWindow() && editable ? ModelWindow()->UndoStack() : nullptr;
+    FActions.Undo->setEnabled(steps && steps->canUndo());
+    FActions.Redo->setEnabled(steps && steps->canRedo());
+    FActions.Undo->setText(steps && steps->canUndo() ? QStringLiteral("&Undo ") + steps->undoText() : QStringLiteral("&Undo"));
+    FActions.Redo->setText(steps && steps->canRedo() ? QStringLiteral("&Redo ") + steps->redoText() : QStringLiteral("&Redo"));
     FActions.ModelHelp->setEnabled(model && QFileInfo::exists(RootContainer().ModelHelpFilename()));
     UpdateAccessCommands();
     UpdateShellCommands();
@@ -226,6 +243,8 @@ void TfrmMain::OpenModelWindow()
         connect(window, &TfrmDefineMod::saveRequested, this, [this] { SaveModel(); });
         connect(window, &TfrmDefineMod::printRequested, this, [this] { PrintModel(); });
         connect(window, &TfrmDefineMod::closeModelRequested, this, [this] { CloseModel(); });
+        connect(window->UndoStack(), &QUndoStack::indexChanged, this, &TfrmMain::UpdateCommands);
+        connect(window->UndoStack(), &QUndoStack::cleanChanged, this, &TfrmMain::UpdateCommands);
     }
     window->SetRights(FKern->Rights());
     window->Init(FKern->Model());

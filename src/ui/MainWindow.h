@@ -42,6 +42,8 @@ public:
         QAction* SaveModelAs = nullptr;
         QAction* CloseModel = nullptr;
         QAction* Exit = nullptr;
+        QAction* Undo = nullptr;
+        QAction* Redo = nullptr;
         QAction* CheckModel = nullptr;
         QAction* CompileModel = nullptr;
         QAction* Help = nullptr;

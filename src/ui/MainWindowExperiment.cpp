@@ -234,6 +234,7 @@ void TfrmMain::OpenExperimentWindow()
         connect(window, &TfrmDefineExp::captionChanged, child, &QWidget::setWindowTitle);
         connect(window, &TfrmDefineExp::command, this, &TfrmMain::ExperimentCommand);
         child->resize(std::min(FMdiArea->viewport()->width(), 980), std::min(FMdiArea->viewport()->height(), 700));
+        child->move(0, 0);  // whole in view, over the model window's top left
         window->Init(experiment);
         child->setWindowTitle(window->windowTitle());
     }

@@ -126,7 +126,12 @@ TfrmSimulation::TfrmSimulation(QWidget* parent)
     connect(tmrTimer, &QTimer::timeout, this, [this] {
         tmrTimer->stop();
         if (!FRun) return;
-        FRun->TimerEvent();
+        // Without a delay, slices follow each other for up to kSliceMilliseconds before the window
+        // answers again: a slice of a few rows alone would spend most of its time in the event loop.
+        QElapsedTimer slice;
+        slice.start();
+        do FRun->TimerEvent();
+        while (FRun && tmrTimer->interval() == 0 && FRun->TimerWanted() && slice.elapsed() < kSliceMilliseconds);
         if (FRun && FRun->TimerWanted()) tmrTimer->start();
         Replot(false);
     });
@@ -338,6 +343,10 @@ void TfrmSimulation::RowStored(double time, const std::vector<double>& shownValu
 
 void TfrmSimulation::Progress(int percent, const QString& currentTimeText)
 {
-    ggProgress->setValue(percent);
-    lblCurrentTime->setText(currentTimeText);
+    // A fast run reports after every slice; the eye needs no more than a few changes a second.
+    if (percent != ggProgress->value() || !FSinceProgress.isValid() || FSinceProgress.elapsed() >= kReplotMilliseconds) {
+        ggProgress->setValue(percent);
+        lblCurrentTime->setText(currentTimeText);
+        FSinceProgress.start();
+    }
 }

@@ -31,6 +31,7 @@ public:
     static constexpr int kMaxShown = 6;
     static constexpr int kReplotMilliseconds = 100;
     static constexpr int kThinPenFromRows = 2000;
+    static constexpr int kSliceMilliseconds = 20;
 
     explicit TfrmSimulation(QWidget* parent = nullptr);
     ~TfrmSimulation() override;
@@ -96,7 +97,7 @@ private:
     QLineEdit* edtDelay;
     QLineEdit* edtInterval;
     QTimer* tmrTimer;
-    QElapsedTimer FSinceReplot;
+    QElapsedTimer FSinceReplot, FSinceProgress;
     qint64 FReplotCost = 0;  // milliseconds the last redraw took
     double MinY = 0, MaxY = 100;
     std::function<TStopAnswer()> FStopAnswer;

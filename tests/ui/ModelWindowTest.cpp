@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QUndoStack>
 
 namespace {
 
@@ -150,6 +151,44 @@ TEST_F(ModelWindow, DeleteAsksAndNoKeepsTheComponent)
     QTest::keyClick(FWindow.Grid(tpConPar), Qt::Key_Delete);
     EXPECT_EQ(FBoxes.Texts, QStringList{QStringLiteral("Delete component \"rate\", Are you sure?")});
     EXPECT_EQ(Names(tpConPar).size(), 2);
+}
+
+TEST_F(ModelWindow, EveryEditIsUndoneAndRedoneAsOneStep)
+{
+    QUndoStack& steps = *FWindow.UndoStack();
+    // A delete confirmed by mistake.
+    SelectRow(tpConPar, 0);
+    FBoxes.Answer = QMessageBox::Yes;
+    QTest::keyClick(FWindow.Grid(tpConPar), Qt::Key_Delete);
+    EXPECT_EQ(Names(tpConPar), QStringList{QStringLiteral("k007")});
+    // A rename with its formulas rewritten, and a reorder.
+    SelectRow(tpConPar, 0);
+    OnNextModal<TfrmDefModComp>([](TfrmDefModComp* dialog) {
+        Retype(Field(dialog, QStringLiteral("edtIdentity")), QStringLiteral("kappa"));
+        Click(dialog, QStringLiteral("btnOK"));
+    });
+    Press(tpConPar, "edit");
+    EXPECT_EQ(Names(tpConPar), QStringList{QStringLiteral("kappa")});
+    ASSERT_EQ(steps.count(), 2);
+    EXPECT_EQ(steps.undoText(), QStringLiteral("Change component"));
+
+    steps.undo();
+    EXPECT_EQ(Names(tpConPar), QStringList{QStringLiteral("k007")});
+    steps.undo();
+    EXPECT_EQ(Names(tpConPar), (QStringList{QStringLiteral("rate"), QStringLiteral("k007")}));
+    EXPECT_EQ(FModel->StateVars.Object(0)->FormulaList.GetFormula(1), QStringLiteral("rate*x"));
+    EXPECT_EQ(FWindow.Grid(tpConPar)->item(0, 0)->text(), QStringLiteral("rate")) << "the list shows it again";
+    EXPECT_TRUE(FModel->Changed());
+    steps.redo();
+    steps.redo();
+    EXPECT_EQ(Names(tpConPar), QStringList{QStringLiteral("kappa")});
+    EXPECT_FALSE(steps.canRedo());
+
+    // A command that changes nothing is no step.
+    FBoxes.Answer = QMessageBox::No;
+    SelectRow(tpConPar, 0);
+    QTest::keyClick(FWindow.Grid(tpConPar), Qt::Key_Delete);
+    EXPECT_EQ(steps.count(), 2);
 }
 
 TEST_F(ModelWindow, CopyProposesTheNextNumberAndLandsBelow)
