@@ -153,6 +153,38 @@ int32_t SizeOut()
 // %Size Out
 }
 
+// The switching functions: g[k] changes sign where comparison k of the auxiliary and rate
+// sections flips (k = 1..SwitchCount()), evaluated on the vectors of one evaluated state.
+int32_t SwitchCount()
+{
+// %Switch count
+}
+
+void SwitchFunctions(const double* __restrict parCon, const double* __restrict stVar,
+                     const double* __restrict auxVar, const double* __restrict tabVar,
+                     const double* __restrict spVar, double* __restrict g)
+{
+// %Switch functions
+}
+
+// The moment comparison k flips when it compares time with a value fixed for the run, else NaN.
+double SwitchTime(int32_t k, const double* __restrict parCon)
+{
+  switch (k) {
+// %Switch times
+  }
+  return NoDefault;
+}
+
+// The condition or formula of comparison k as the modeller wrote it.
+const char* SwitchText(int32_t k)
+{
+  switch (k) {
+// %Switch texts
+  }
+  return "";
+}
+
 int32_t OffsetSt()
 {
 // %Offset St

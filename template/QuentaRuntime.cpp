@@ -5,6 +5,7 @@
 #include "RunTimeIndex.cpp"
 #include "RunTimeModel.cpp"
 #include "ModelEvents.cpp"
+#include "Switches.cpp"
 #include "Drivers.cpp"
 #include "Euler.cpp"
 #include "Rk4fixed.cpp"

@@ -1,6 +1,7 @@
 // zelto-cli fit: least-squares estimates of chosen values from measured data sets, with their
 // standard errors, the residuals and a chart of model and data; the fit is the study layer's.
 #include "CliCommands.h"
+#include "CliExperimentSource.h"
 #include "CliRunOptions.h"
 #include "CliStudySupport.h"
 
@@ -146,7 +147,9 @@ QString ReadExperimentDataSets(TKernel& kernel, std::vector<TFitDataSet>& sets) 
   for (TFitDataSet& set : sets) {
     if (!set.FromExperiment) continue;
     QString error;
-    kernel.LoadExperiment(set.Source, error);
+    // Read without making it the experiment the bundle lists first.
+    kernel.CreateExperiment(error);
+    if (error.isEmpty()) kernel.Experiment()->LoadExperiment(set.Source, error);
     if (!error.isEmpty()) return QStringLiteral("--data: ") + OneLine(error);
     set.Series = StoredSeries(*kernel.Experiment());
     if (set.Series.empty()) return QStringLiteral("--data: %1 holds no stored results to fit").arg(set.Source);
@@ -185,7 +188,8 @@ void PrintEstimates(const TFitResult& result) {
                             QStringLiteral("lower"), QStringLiteral("upper")};
   std::vector<QStringList> rows{heading};
   for (const TFitEstimate& e : result.Estimates)
-    rows.push_back({e.Name, Number(e.Value), Number(e.StandardError), Number(e.Lower), Number(e.Upper)});
+    rows.push_back({e.Name, Number(e.Value), e.AtBound != 0 ? e.BoundText() : Number(e.StandardError), Number(e.Lower),
+                    Number(e.Upper)});
   std::vector<qsizetype> widths(heading.size(), 0);
   for (const QStringList& row : rows)
     for (qsizetype c = 0; c < row.size(); ++c) widths[size_t(c)] = std::max(widths[size_t(c)], row[c].size());
@@ -248,6 +252,12 @@ int FitCommand(const QStringList& words) {
   }
   const std::unique_ptr<TKernel> kernel = KernelWithLibrary(kFit, line.Positional().first());
   if (!kernel) return kExitFailure;
+  TExperimentSource source;
+  error = ChooseExperiment(*kernel, line, source);
+  if (!error.isEmpty()) {
+    PrintError(kFit, error);
+    return kExitUsage;
+  }
   std::vector<TFitParameter> parameters;
   error = FitParameters(*kernel->Model(), names, bounds, parameters);
   if (error.isEmpty()) error = ReadExperimentDataSets(*kernel, sets);
@@ -256,12 +266,13 @@ int FitCommand(const QStringList& words) {
     return kExitUsage;
   }
   TFit fit(*kernel, RootContainer().dllFilename(), std::move(parameters), std::move(sets), weights, StudyPrefs(),
-           StudyExperimentSetup(line), maxEvaluations);
+           RunOptionsSetup(line), maxEvaluations, SourceSetup(source));
   error = fit.Check();
   if (!error.isEmpty()) {
     PrintError(kFit, OneLine(error));
     return kExitUsage;
   }
+  SayExperiment(line, source);
   TFitResult result;
   {
     TFitProgressLine progress;
@@ -277,6 +288,14 @@ int FitCommand(const QStringList& words) {
     return kExitFailure;
   }
   PrintEstimates(result);
+  if (!result.Converged) {
+    // The estimates are shown, for where the search got to, but nothing is written as a result.
+    PrintError(kFit, QStringLiteral("the fit did not converge: %1 after %2 evaluations (raise --max-evals, or start "
+                                    "nearer with the experiment's values)")
+                         .arg(result.Stop)
+                         .arg(result.Evaluations));
+    return kExitFailure;
+  }
   if (!result.Note.isEmpty()) PrintStatus(QStringLiteral("warning: ") + OneLine(result.Note));
   if (line.Has(QStringLiteral("--csv")))
     error = WriteFileWhole(line.Value(QStringLiteral("--csv")),

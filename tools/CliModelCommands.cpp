@@ -1,5 +1,6 @@
 // The zelto-cli commands on models: check, compile, expand, export and import.
 #include "CliCommands.h"
+#include "CliExperimentSource.h"
 #include "CliPassword.h"
 #include "CliSupport.h"
 
@@ -337,7 +338,9 @@ int ExportCommand(const QStringList& words) {
   const bool includeDefault = !line.Has(QStringLiteral("--skip-defaults"));
   if (error.isEmpty()) {
     if (line.Has(QStringLiteral("--experiment"))) {
-      kernel.LoadExperiment(line.Value(QStringLiteral("--experiment")), error);
+      // Read without making it the experiment the bundle lists first: exporting changes nothing.
+      kernel.CreateExperiment(error);
+      if (error.isEmpty()) kernel.Experiment()->LoadExperiment(line.Value(QStringLiteral("--experiment")), error);
       if (error.isEmpty()) error = ExportExperiment(*kernel.Experiment(), target, xml, includeDefault);
     } else if (kernel.Model()->Blackbox()) {
       error = QStringLiteral("the bundle has no model file to export");
@@ -363,11 +366,14 @@ int ImportCommand(const QStringList& words) {
       "Reads a model written as an interchange document and saves it as a new model bundle\n"
       "(OUT.zmd with OUT.mdl and its experiment context beside it). With --experiment the document is\n"
       "an experiment: it is read against the model of the existing bundle and saved as an\n"
-      "experiment file.\n");
+      "experiment file. An experiment made for a model of another name is refused unless --force is\n"
+      "given: its values are then matched by name, those the model lacks are listed, and it is saved\n"
+      "as an experiment of this model.\n");
   TCommandLine line;
   const bool parsed = line.Parse(words,
                                  {{QStringLiteral("--bundle"), true, false, true},
-                                  {QStringLiteral("--experiment"), true, false, true}},
+                                  {QStringLiteral("--experiment"), true, false, true},
+                                  {QStringLiteral("--force"), false, false, false}},
                                  1);
   if (!parsed || line.HelpAsked()) return HelpOrUsage(line, command, help);
   if (!line.Has(QStringLiteral("--bundle"))) {
@@ -398,6 +404,16 @@ int ImportCommand(const QStringList& words) {
     error = OpenBundle(kernel, bundle);
     if (error.isEmpty()) kernel.CreateExperiment(error);
     if (error.isEmpty()) error = ImportExperiment(source, xml, *kernel.Experiment());
+    if (error.isEmpty() && !kernel.Experiment()->OtherModelProblem().isEmpty()) {
+      TExperiment& experiment = *kernel.Experiment();
+      if (!line.Has(QStringLiteral("--force"))) {
+        PrintError(command, OtherModelRefusal(QFileInfo(source).fileName(), experiment));
+        return kExitFailure;
+      }
+      PrintStatus(QStringLiteral("warning: %1: %2 (--force): %3")
+                      .arg(QFileInfo(source).fileName(), experiment.OtherModelProblem(), experiment.UnmatchedText()));
+      experiment.CopyModelInfo();
+    }
     if (error.isEmpty()) {
       written = line.Value(QStringLiteral("--experiment"));
       RootContainer().SetExpName(written);

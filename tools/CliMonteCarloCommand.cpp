@@ -1,6 +1,7 @@
 // zelto-cli montecarlo: runs with values drawn from distributions and the summary of their outputs;
 // the draws and the summary are the study layer's, here are the options, the table and the band chart.
 #include "CliCommands.h"
+#include "CliExperimentSource.h"
 #include "CliRunOptions.h"
 #include "CliStudySupport.h"
 
@@ -160,6 +161,12 @@ int MonteCarloCommand(const QStringList& words) {
   const QString startFolder = QDir::currentPath();  // opening the bundle moves into its folder
   const std::unique_ptr<TKernel> kernel = KernelWithLibrary(kMonteCarlo, line.Positional().first());
   if (!kernel) return kExitFailure;
+  TExperimentSource source;
+  error = ChooseExperiment(*kernel, line, source);
+  if (!error.isEmpty()) {
+    PrintError(kMonteCarlo, error);
+    return kExitUsage;
+  }
 
   QStringList notes;
   std::vector<TSampledValue> sampled = SampledValues(*kernel->Model(), given, notes);
@@ -170,12 +177,20 @@ int MonteCarloCommand(const QStringList& words) {
     return kExitUsage;
   }
   TMonteCarlo study(*kernel, RootContainer().dllFilename(), std::move(sampled), runCount, seed,
-                    line.Has(QStringLiteral("--lhs")), StudyPrefs(), StudyExperimentSetup(line));
+                    line.Has(QStringLiteral("--lhs")), StudyPrefs(), StudyExperimentSetup(line, source));
   error = study.Check();
   if (!error.isEmpty()) {
     PrintError(kMonteCarlo, error);
     return kExitUsage;
   }
+  SayExperiment(line, source);
+  if (!line.Has(QStringLiteral("--worker-slice")))
+    for (const TRedrawn& redrawn : study.Redrawn())
+      PrintStatus(QStringLiteral("note: %1 of %2 draws of %3 fell outside its range [%4, %5] and were drawn again "
+                                 "within it (a truncated distribution)")
+                      .arg(redrawn.Count)
+                      .arg(study.RunCount())
+                      .arg(redrawn.Name, ExactNumber(redrawn.Lower), ExactNumber(redrawn.Upper)));
 
   const TRunOne runOne = [&study](int i, const TStudyProgress& progress) { return study.Run(i, progress); };
   if (line.Has(QStringLiteral("--worker-slice"))) return RunWorkerSlice(line, kMonteCarlo, study.RunCount(), runOne);

@@ -1,6 +1,7 @@
 // zelto-cli run: an experiment of a bundle run to the end through the same run control as the
 // simulation window, its stored outputs written as CSV and, when asked, drawn as a chart.
 #include "CliCommands.h"
+#include "CliExperimentSource.h"
 #include "CliRunOptions.h"
 #include "CliSupport.h"
 
@@ -25,19 +26,23 @@
 
 #include <unistd.h>
 
+#include <cmath>
+
 namespace {
 
 const QString kCommand = QStringLiteral("run");
+// The exit status of an audit whose finer run did not finish: the run is neither judged good nor bad.
+constexpr int kExitAuditFinerRunFailed = 3;
 
 QString Help() {
   return QStringLiteral(
     "usage: zelto-cli run BUNDLE.zmd [options]\n\n"
-    "Runs an experiment of the model: a new one from the bundle's experiment context (its values,\n"
-    "method and times), or the one given with --experiment; the options below change it. The model\n"
+    "Runs an experiment of the model: the one given with --experiment, else the first one the bundle\n"
+    "lists, else a new one with the model's defaults (standard error says which); the options below\n"
+    "change it. An experiment made for a model of another name is refused unless --force. The model\n"
     "is compiled first unless its library was compiled on this machine from the model as it is now\n"
     "(quick or normal as asked); a library that came with the bundle is never loaded.\n"
     "The stored outputs go to standard output as CSV unless --csv names a file.\n\n"
-    "  --experiment FILE        an experiment file (.exp) or experiment document (.json, .xml)\n"
     "  --set NAME=VALUE         an initial value of a state variable or the value of a parameter\n"
     "                           (may be repeated; fixed constants cannot be changed)\n"
     "%1"
@@ -47,9 +52,12 @@ QString Help() {
     "  --quick                  compile (when needed) with a lower optimisation level: much faster\n"
     "                           for large models, the library runs somewhat slower\n"
     "  --audit                  runs the experiment once more with half the step (fixed-step methods)\n"
-    "                           or a hundredth of the error bounds and reports, per output, the largest\n"
-    "                           difference; exit status 1 when an output does not agree to the accuracy\n"
-    "                           asked for (the relative error bound, or 1e-6 for fixed steps)\n")
+    "                           or a hundredth of the error bounds and a tenth of the largest step, and\n"
+    "                           reports, per output, the largest difference at the moments both runs\n"
+    "                           stored; exit status 1 when an output does not agree to the accuracy,\n"
+    "                           3 when the finer run does not finish\n"
+    "  --audit-tolerance X      the accuracy the audit judges by, relative to each output's size\n"
+    "                           (default: 100 times the relative error bound, or 1e-6 for fixed steps)\n")
       .arg(RunOptionsHelp());
 }
 
@@ -104,10 +112,11 @@ private:
 // The options of the command and what they need, in the order --help lists them.
 QList<TOptionRule> RunOptions() {
   auto path = [](const char* name) { return TOptionRule{QString::fromLatin1(name), true, false, true}; };
-  return QList<TOptionRule>{path("--experiment"), {QStringLiteral("--set"), true, true, false}} + RunOptionRules() +
+  return QList<TOptionRule>{{QStringLiteral("--set"), true, true, false}} + RunOptionRules() +
          QList<TOptionRule>{path("--csv"), path("--plot"), path("--save-experiment"),
                             {QStringLiteral("--quick"), false, false, false},
-                            {QStringLiteral("--audit"), false, false, false}};
+                            {QStringLiteral("--audit"), false, false, false},
+                            {QStringLiteral("--audit-tolerance"), true, false, false}};
 }
 
 // Checks the numbers and names on the command line before anything is opened; the error text,
@@ -121,13 +130,11 @@ QString CheckOptionValues(TCommandLine& line) {
     if (!IsValidFloat(value))
       return QStringLiteral("--set %1: '%2' is not a number").arg(assignment.left(equals), value);
   }
-  if (line.Has(QStringLiteral("--experiment"))) {
-    const QString file = line.Value(QStringLiteral("--experiment"));
-    QString problem = InputFileProblem(file);
-    const QString ext = QFileInfo(file).suffix().toLower();
-    if (problem.isEmpty() && ext != QLatin1String("exp") && ext != QLatin1String("json") && ext != QLatin1String("xml"))
-      problem = QStringLiteral("--experiment: %1 is not an experiment file (.exp, .json or .xml)").arg(file);
-    if (!problem.isEmpty()) return problem;
+  if (line.Has(QStringLiteral("--audit-tolerance"))) {
+    const QString value = line.Value(QStringLiteral("--audit-tolerance"));
+    if (!line.Has(QStringLiteral("--audit"))) return QStringLiteral("--audit-tolerance needs --audit");
+    if (!IsValidFloat(value) || !(ToFloat(value) > 0) || !std::isfinite(ToFloat(value)))
+      return QStringLiteral("--audit-tolerance: '%1' is not a positive number").arg(value);
   }
   const QString problem = OutputFilesProblem(line, {"--csv", "--plot", "--save-experiment"});
   if (!problem.isEmpty()) return problem;
@@ -136,24 +143,6 @@ QString CheckOptionValues(TCommandLine& line) {
     return QStringLiteral("--save-experiment: %1 is not an experiment file name (.exp)")
         .arg(line.Value(QStringLiteral("--save-experiment")));
   return QString();
-}
-
-// The experiment to run: new from the context, or read from a file or an interchange document.
-QString PrepareExperiment(TKernel& kernel, const TCommandLine& line) {
-  QString error;
-  if (!line.Has(QStringLiteral("--experiment"))) {
-    kernel.CreateExperiment(error);
-    return error;
-  }
-  const QString file = line.Value(QStringLiteral("--experiment"));
-  const QString ext = QFileInfo(file).suffix().toLower();
-  if (ext == QLatin1String("exp")) {
-    kernel.LoadExperiment(file, error);
-    return error;
-  }
-  kernel.CreateExperiment(error);
-  if (error.isEmpty()) error = ImportExperiment(file, ext == QLatin1String("xml"), *kernel.Experiment());
-  return error;
 }
 
 // --set: the same rules as the experiment editor.
@@ -233,7 +222,8 @@ int RunCommand(const QStringList& words) {
   const bool quick = QuickCompileWanted(line.Has(QStringLiteral("--quick")));
   if (!EnsureLibrary(kernel, kCommand, quick)) return kExitFailure;
 
-  error = PrepareExperiment(kernel, line);
+  TExperimentSource source;
+  error = ChooseExperiment(kernel, line, source, QStringLiteral("--audit"));
   if (error.isEmpty())
     error = ApplyAssignments(*kernel.Experiment(), kernel.ExpContext(), line.Values(QStringLiteral("--set")));
   if (!error.isEmpty()) {
@@ -248,17 +238,23 @@ int RunCommand(const QStringList& words) {
     PrintError(kCommand, error);
     return kExitUsage;
   }
+  SayExperiment(line, source);
 
   TTerminalFeedback feedback;
   TSimulationPrefs prefs;
   prefs.DomainCheck = Preferences().DomainCheck();
   prefs.UnloadDLLSaveMode = Preferences().UnloadDLLSaveMode();
+  prefs.FewerRowsHint = FewerRowsHint();
   bool finished = false;
   QStringList shown;
   TAuditReport audit;
   const bool auditing = line.Has(QStringLiteral("--audit"));
+  TAuditFailure auditFailure = TAuditFailure::None;
   if (auditing) {
-    error = RunAccuracyAudit(experiment, library, feedback, prefs, audit);
+    const double tolerance = line.Has(QStringLiteral("--audit-tolerance"))
+                                 ? ToFloat(line.Value(QStringLiteral("--audit-tolerance")))
+                                 : 0.0;
+    error = RunAccuracyAudit(experiment, library, feedback, prefs, audit, tolerance, &auditFailure);
     feedback.EndProgress();
     if (!error.isEmpty()) feedback.ShowError(error);
     finished = error.isEmpty();
@@ -273,28 +269,35 @@ int RunCommand(const QStringList& words) {
     finished = run.SimState() == TSimulator::kFinished;
     shown = run.ShownVariables();
   }
+  const int rows = experiment.ExperimentData ? experiment.ExperimentData->Rows() : 0;
+  if (feedback.Errors == 0 && finished && rows == 0) {
+    PrintError(kCommand, QStringLiteral("the run stored no rows"));  // the run control names the cause when it knows it
+    return kExitFailure;
+  }
 
-  bool written = true;
-  if (experiment.ExperimentData && experiment.ExperimentData->Rows() > 0) {
+  // What a run stored is written even when it stopped early (it may show why); a file that could
+  // not be written ends the command at once, so no success line follows it.
+  if (rows > 0) {
     error = WriteCsv(experiment, line);
     if (error.isEmpty() && line.Has(QStringLiteral("--plot")))
       error = WritePlot(experiment, shown, line.Value(QStringLiteral("--plot")));
     if (error.isEmpty() && line.Has(QStringLiteral("--save-experiment"))) {
-      RootContainer().SetExpName(line.Value(QStringLiteral("--save-experiment")));
-      kernel.SaveExperiment(error);
+      // Saved as the file named, without making it the experiment the bundle lists first.
+      experiment.SaveExperiment(line.Value(QStringLiteral("--save-experiment")), error);
     }
     if (!error.isEmpty()) {
       PrintError(kCommand, error);
-      written = false;
+      return kExitFailure;
     }
   }
+  if (auditFailure == TAuditFailure::FinerRun) return kExitAuditFinerRunFailed;
   if (!finished || feedback.Errors > 0) {
     if (feedback.Errors == 0) PrintError(kCommand, QStringLiteral("the run stopped before its end time"));
     return kExitFailure;
   }
   if (line.Has(QStringLiteral("--csv")))
     PrintStatus(QStringLiteral("Wrote %1 rows of %2 columns to %3")
-                    .arg(experiment.ExperimentData->Rows())
+                    .arg(rows)
                     .arg(experiment.ExperimentData->Cols)
                     .arg(line.Value(QStringLiteral("--csv"))));
   if (auditing) {
@@ -302,5 +305,5 @@ int RunCommand(const QStringList& words) {
     PrintStatus(QStringLiteral("audit: ") + audit.Verdict());
     if (!audit.AllAgree()) return kExitFailure;
   }
-  return written ? 0 : kExitFailure;
+  return 0;
 }

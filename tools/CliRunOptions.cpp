@@ -1,5 +1,7 @@
 #include "CliRunOptions.h"
 
+#include "CliExperimentSource.h"
+
 #include "experiment/Experiment.h"
 #include "study/ExperimentAssignment.h"
 
@@ -35,7 +37,7 @@ QString ChooseStoredOutputs(TExperiment& experiment, const TCommandLine& line) {
 }  // namespace
 
 QList<TOptionRule> RunOptionRules() {
-  QList<TOptionRule> rules;
+  QList<TOptionRule> rules = ExperimentSourceRules();
   for (const char* name : {"--method", "--start", "--end", "--step", "--min-step", "--max-step", "--rel-error",
                            "--abs-error", "--output-control", "--output-step", "--output-steps", "--store"})
     rules << TOptionRule{QString::fromLatin1(name), true, false, false};
@@ -43,7 +45,7 @@ QList<TOptionRule> RunOptionRules() {
 }
 
 QString RunOptionsHelp() {
-  return QStringLiteral(
+  return ExperimentSourceHelp() + QStringLiteral(
     "  --method METHOD          Euler, RK4fixed, RKqs, RKqc or BDF (for stiff models)\n"
     "  --start T, --end T       start and end time\n"
     "  --step H                 the integration step (fixed-step methods) or the initial step\n"
@@ -58,6 +60,7 @@ QString RunOptionsHelp() {
 }
 
 QString CheckRunOptionValues(TCommandLine& line) {
+  if (QString problem = CheckExperimentOption(line); !problem.isEmpty()) return problem;
   double number = 0;
   for (const char* name : {"--start", "--end"})
     if (!line.Number(QString::fromLatin1(name), number, false)) return line.Error();
@@ -111,4 +114,8 @@ QString ApplyRunOptions(TExperiment& e, const TCommandLine& line) {
   if (has("--output-step")) e.OutputInterval = value("--output-step");
   if (has("--output-steps")) e.OutputSteps = value("--output-steps");
   return ChooseStoredOutputs(e, line);
+}
+
+QString FewerRowsHint() {
+  return QStringLiteral("--output-step or --output-steps for fewer rows, --store for fewer outputs");
 }

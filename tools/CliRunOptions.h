@@ -1,5 +1,5 @@
-// The run options of zelto-cli (method, steps, error bounds, times, output control, the stored
-// outputs): one set of rules, checks and the overlay on an experiment, shared by run and the
+// The run options of zelto-cli (the experiment to start from, method, steps, error bounds, times,
+// output control, the stored outputs): one set of rules, checks and the overlay on an experiment, shared by run and the
 // parameter studies.
 #pragma once
 
@@ -21,3 +21,6 @@ QString RunOptionsHelp();
 // (an output --store names that the model lacks, more outputs stored than a row holds), empty
 // when the experiment can run.
 [[nodiscard]] QString ApplyRunOptions(TExperiment& experiment, const TCommandLine& line);
+
+// The ways out for a run whose rows would not fit in memory, in the options' words.
+QString FewerRowsHint();

@@ -1,6 +1,7 @@
 // zelto-cli sensitivity: normalised local sensitivities of the outputs over time, as CSV, a chart and
 // a ranking at the end time; the differences are the study layer's.
 #include "CliCommands.h"
+#include "CliExperimentSource.h"
 #include "CliRunOptions.h"
 #include "CliStudySupport.h"
 
@@ -87,12 +88,22 @@ int SensitivityCommand(const QStringList& words) {
   }
   const std::unique_ptr<TKernel> kernel = KernelWithLibrary(kSensitivity, line.Positional().first());
   if (!kernel) return kExitFailure;
+  TExperimentSource source;
+  error = ChooseExperiment(*kernel, line, source);
+  if (!error.isEmpty()) {
+    PrintError(kSensitivity, error);
+    return kExitUsage;
+  }
   TStudyProgressBar bar(1);
   std::vector<TSensitivityRow> rows;
+  QString note;
   error = ComputeSensitivities(*kernel, RootContainer().dllFilename(), parameters, outputs, StudyPrefs(),
                                [&bar](int percent) { bar.Show(0, percent); }, rows,
-                               StudyExperimentSetup(line));
+                               StudyExperimentSetup(line, source), &note);
   bar.End();
+  // A run's failure comes after the line naming the experiment; a bad option is one line alone.
+  if (error.isEmpty() || !error.startsWith(QLatin1String("--"))) SayExperiment(line, source);
+  if (!note.isEmpty()) PrintStatus(QStringLiteral("note: ") + note);
   if (!error.isEmpty()) {
     PrintError(kSensitivity, error);
     return error.startsWith(QLatin1String("--")) ? kExitUsage : kExitFailure;

@@ -1,6 +1,7 @@
 #include "CliStudySupport.h"
 
 #include "CliCommands.h"
+#include "CliExperimentSource.h"
 #include "CliRunOptions.h"
 
 #include "experiment/ExperimentContext.h"
@@ -212,6 +213,7 @@ TSimulationPrefs StudyPrefs() {
   TSimulationPrefs prefs;
   prefs.DomainCheck = Preferences().DomainCheck();
   prefs.UnloadDLLSaveMode = Preferences().UnloadDLLSaveMode();
+  prefs.FewerRowsHint = FewerRowsHint();
   return prefs;
 }
 
@@ -224,6 +226,17 @@ QString WithRunOptions(const QString& fingerprint, const TCommandLine& line) {
          QString::fromLatin1(QCryptographicHash::hash(given.join(u'\n').toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-TExperimentSetup StudyExperimentSetup(const TCommandLine& line) {
+TExperimentSetup RunOptionsSetup(const TCommandLine& line) {
   return [line](TExperiment& experiment) { return ApplyRunOptions(experiment, line); };
+}
+
+TExperimentSetup SourceSetup(const TExperimentSource& source) {
+  return [source](TExperiment& experiment) { return LayExperimentSource(experiment, source); };
+}
+
+TExperimentSetup StudyExperimentSetup(const TCommandLine& line, const TExperimentSource& source) {
+  return [line, source](TExperiment& experiment) {
+    const QString error = LayExperimentSource(experiment, source);
+    return error.isEmpty() ? ApplyRunOptions(experiment, line) : error;
+  };
 }

@@ -98,8 +98,13 @@ int StudyExitStatus(const QString& command, const QString& error, int failed, si
 // The run control's settings from the preferences.
 TSimulationPrefs StudyPrefs();
 
-// The run options of the command line (--method, --end, ...), laid over every run's experiment.
-TExperimentSetup StudyExperimentSetup(const TCommandLine& line);
+struct TExperimentSource;
+// Every run's experiment: the source the study starts from (ChooseExperiment), then the run options
+// of the command line (--method, --end, ...).
+TExperimentSetup StudyExperimentSetup(const TCommandLine& line, const TExperimentSource& source);
+// The two halves of it, for a study whose runs may start from experiments of their own (fit).
+TExperimentSetup RunOptionsSetup(const TCommandLine& line);
+TExperimentSetup SourceSetup(const TExperimentSource& source);
 // A study's fingerprint with the run options given, so that slices run with other options are
 // foreign to each other; unchanged without run options.
 QString WithRunOptions(const QString& fingerprint, const TCommandLine& line);

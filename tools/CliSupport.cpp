@@ -3,6 +3,7 @@
 
 #include "kernel/Kernel.h"
 #include "ui/ChartBuilder.h"
+#include "workspace/Preferences.h"
 #include "util/Utilities.h"
 
 #include <QDir>
@@ -143,6 +144,8 @@ std::unique_ptr<TKernel> StartKernel() {
   SetWarningHandler([](const QString&) {});
   auto kernel = std::make_unique<TKernel>();
   InstallWarningPrinter();
+  // A setting the kernel refused while the folder warnings were silenced still concerns every command.
+  for (const QString& refused : Preferences().RefusedSettings()) QTextStream(stderr) << "warning: " << refused << "\n";
   return kernel;
 }
 

@@ -1,6 +1,7 @@
 // zelto-cli sweep: a full-factorial grid of values run on the bundle's experiment; the grid and the
 // runs are the study layer's, here are the options, the table and the chart.
 #include "CliCommands.h"
+#include "CliExperimentSource.h"
 #include "CliRunOptions.h"
 #include "CliStudySupport.h"
 
@@ -52,10 +53,12 @@ QList<TOptionRule> SweepOptions() {
 }
 
 
-// "alpha=1.1, prey=10": the varied values of a run.
-QString RunLabel(const std::vector<TSweepAxis>& axes, const std::vector<double>& values) {
+// "alpha=1.1, prey=10": the varied values of a run, exact for messages or, in a legend, with at most
+// six significant digits (0.225, not the 0.22499999999999998 the grid's arithmetic gives).
+QString RunLabel(const std::vector<TSweepAxis>& axes, const std::vector<double>& values, bool legend = false) {
   QStringList parts;
-  for (size_t i = 0; i < axes.size(); ++i) parts << axes[i].Name + u'=' + ExactNumber(values[i]);
+  for (size_t i = 0; i < axes.size(); ++i)
+    parts << axes[i].Name + u'=' + (legend ? QString::number(values[i], 'g', 6) : ExactNumber(values[i]));
   return parts.join(QStringLiteral(", "));
 }
 
@@ -71,7 +74,7 @@ QString WriteSweepPlot(const std::vector<TSweepAxis>& axes, const std::vector<TS
       const qsizetype column = result.Names.indexOf(output);
       if (column < 1) continue;
       TChartSeries series;
-      series.Name = QStringLiteral("%1 (%2)").arg(output, RunLabel(axes, run.Values));
+      series.Name = QStringLiteral("%1 (%2)").arg(output, RunLabel(axes, run.Values, true));
       series.Unit = result.Units.value(column);
       for (const std::vector<double>& row : result.Rows) {
         series.X << row[0];
@@ -150,13 +153,20 @@ int SweepCommand(const QStringList& words) {
   const QString startFolder = QDir::currentPath();  // opening the bundle moves into its folder
   const std::unique_ptr<TKernel> kernel = KernelWithLibrary(kSweep, line.Positional().first());
   if (!kernel) return kExitFailure;
+  TExperimentSource source;
+  error = ChooseExperiment(*kernel, line, source);
+  if (!error.isEmpty()) {
+    PrintError(kSweep, error);
+    return kExitUsage;
+  }
 
-  TSweep sweep(*kernel, RootContainer().dllFilename(), axes, StudyPrefs(), StudyExperimentSetup(line));
+  TSweep sweep(*kernel, RootContainer().dllFilename(), axes, StudyPrefs(), StudyExperimentSetup(line, source));
   error = sweep.Check();
   if (!error.isEmpty()) {
     PrintError(kSweep, error);
     return kExitUsage;
   }
+  SayExperiment(line, source);
 
   const TRunOne runOne = [&sweep](int i, const TStudyProgress& progress) { return sweep.Run(i, progress); };
   if (line.Has(QStringLiteral("--worker-slice"))) return RunWorkerSlice(line, kSweep, sweep.RunCount(), runOne);

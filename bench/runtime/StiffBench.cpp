@@ -1,6 +1,8 @@
 // BDF on two stiff problems (the Robertson and Van der Pol test models) side by side with SciPy's
-// Radau and LSODA and deSolve's lsoda, when those are installed: run time and steps of each, and
-// the ratio to BDF. A plain program: bench_stiff.
+// Radau and LSODA and deSolve's lsoda, when those are installed, and on a model with switches (the
+// Switches test model: a rate that changes at a known time, pulses in time and on a state) beside
+// SciPy's BDF and LSODA with events: run time and steps of each, and the ratio to BDF. A plain
+// program: bench_stiff.
 #include "runtime/DLLconst.h"
 #include "runtime/RunnerShell.h"
 
@@ -50,7 +52,10 @@ TResult RunBdf(const char* path, double endTime, double minStep)
   initial(par.data(), pars + 1, parMask.data(), pars + 1, st.data(), states + 1, stMask.data(), states + 1);
   for (int32_t status = 0; status == 0 || status == 3; ++result.steps) {
     double t = 0;
-    if (interval(&t, &status) != QuentaOk) break;
+    if (interval(&t, &status) != QuentaOk) {
+      std::fprintf(stderr, "%s: %s\n", path, Bind<decltype(&RunnerGetErrorMessage)>(library, "RunnerGetErrorMessage")());
+      std::exit(1);
+    }
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   dlclose(library);
@@ -96,14 +101,16 @@ int main()
   struct TProblem {
     const char *name, *library;
     double endTime, minStep;
-  } problems[] = {{"Robertson", BENCH_ROBERTSON_LIBRARY, 4e10, 4e-5}, {"VanDerPol", BENCH_VANDERPOL_LIBRARY, 3400, 1e-12}};
+  } problems[] = {{"Robertson", BENCH_ROBERTSON_LIBRARY, 4e5, 1e-9},
+                  {"VanDerPol", BENCH_VANDERPOL_LIBRARY, 3400, 1e-12},
+                  {"Switches", BENCH_SWITCHES_LIBRARY, 10, 1e-10}};
   std::printf("Stiff problems, bounds %g (rel) and %g (abs)\n", RelErr, AbsErr);
   for (const TProblem& p : problems) {
     const TResult bdf = RunBdf(p.library, p.endTime, p.minStep);
-    std::printf("%s to t = %g\n  BDF    %9.4f s %8ld steps\n", p.name, p.endTime, bdf.seconds, bdf.steps);
+    std::printf("%s to t = %g\n  BDF      %9.4f s %8ld steps\n", p.name, p.endTime, bdf.seconds, bdf.steps);
     for (const TOtherResult& other : others)
       if (other.problem == p.name)
-        std::printf("  %-6s %9.4f s %8ld steps   time / BDF %7.2f   steps / BDF %6.2f\n", other.method.c_str(),
+        std::printf("  %-8s %9.4f s %8ld steps   time / BDF %7.2f   steps / BDF %6.2f\n", other.method.c_str(),
                     other.seconds, other.steps, other.seconds / bdf.seconds, double(other.steps) / double(bdf.steps));
   }
   if (others.empty()) std::printf("(SciPy and R's deSolve not installed: no comparison)\n");

@@ -127,6 +127,7 @@ QStringList TModelMaker::GenerateLines(const QStringList& templateLines, QString
   if (!errorMessage.isEmpty()) return {};
   FOutput.clear();
   FCompileMessage.clear();
+  FSwitches.Clear();
   FGenerator.setOutput(&FOutput);
   try {
     for (const QString& line : templateLines) ProcessLine(line);
@@ -136,6 +137,7 @@ QStringList TModelMaker::GenerateLines(const QStringList& templateLines, QString
     errorMessage = kGenerateError;
   }
   FGenerator.setOutput(nullptr);
+  CollectSwitches(false);
   if (!errorMessage.isEmpty()) FOutput.clear();
   return FOutput;
 }
@@ -172,6 +174,10 @@ void TModelMaker::ProcessLine(const QString& line) {
   }
   TSymbolTable& table = *FSymbolTable;
   auto result = [this](int n) { FGenerator.XResult(QString::number(n)); };
+  if (Key(trimmed, "Switch count")) return SwitchLines(FSwitches.CountLines());
+  if (Key(trimmed, "Switch functions")) return SwitchLines(FSwitches.FunctionLines());
+  if (Key(trimmed, "Switch times")) return SwitchLines(FSwitches.TimeLines());
+  if (Key(trimmed, "Switch texts")) return SwitchLines(FSwitches.TextLines());
   if (Key(trimmed, "Checksum")) return FGenerator.XResult(QString::number(table.Checksum()));
   const std::pair<const char*, std::function<int()>> numbers[] = {
       {"Size St", [&] { return table.NumSt(); }},
@@ -259,8 +265,13 @@ void TModelMaker::GenerateSection(TSection section) {
     case secAux:
       FPosExtraSpStat = FSymbolTable->NumSp();
       FNumSpDelays = 0;
-      return ForEachComponent([this](const TSymTabEntry& e) { AuxiliaryEntry(e); });
-    case secDerivs: return ForEachComponent([this](const TSymTabEntry& e) { DerivativeEntry(e); });
+      CollectSwitches(true);
+      ForEachComponent([this](const TSymTabEntry& e) { AuxiliaryEntry(e); });
+      return CollectSwitches(false);
+    case secDerivs:
+      CollectSwitches(true);
+      ForEachComponent([this](const TSymTabEntry& e) { DerivativeEntry(e); });
+      return CollectSwitches(false);
     case secCount: break;
   }
 }
@@ -494,7 +505,18 @@ void TModelMaker::Tables(const char* key) {
   });
 }
 
+void TModelMaker::CollectSwitches(bool collect) {
+  TParser& parser = TransformSystem().Transformer(TransformSystem().CurrLang()).Parser();
+  if (!collect || FSettings.CompilerType != 1) return parser.setComparisonSink(nullptr);
+  parser.setComparisonSink([this](const QString& left, const QString& op, const QString& right) {
+    FSwitches.Add(left, op, right, FSwitchSource);
+  });
+}
+
+void TModelMaker::SwitchLines(const QStringList& lines) { FOutput.append(lines); }
+
 QString TModelMaker::Translate(const QString& text, TTransLevel level) {
+  FSwitchSource = text;
   int flags = 0, errorCount = 0, errorPosition = 0;
   QString translation, errorMessage;
   TransformSystem().TranslateExpr(text, level, FSymbolTable.get(), flags, translation, errorCount, errorPosition,

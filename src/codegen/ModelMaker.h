@@ -8,6 +8,7 @@
 // names are not identifiers, or that uses arrays, is refused before anything is written.
 #pragma once
 
+#include "codegen/SwitchFunctions.h"
 #include "formula/Parser.h"
 
 #include <QString>
@@ -80,6 +81,10 @@ private:
   void Tables(const char* key);
 
   QString Translate(const QString& text, TTransLevel level);
+  // Collects the comparisons of the translations made meanwhile as switching functions (C syntax
+  // only), named by the texts FSwitchSource holds then.
+  void CollectSwitches(bool collect);
+  void SwitchLines(const QStringList& lines);
   // The model component behind a symbol-table entry, or nullptr for other entries.
   const TModelComponent* ComponentOf(const TSymTabEntry& entry) const;
   template <class T>
@@ -100,4 +105,6 @@ private:
   int FPosExtraSpStat = 0;
   int FNumSpDelays = 0;
   QStringList FOutput;
+  TSwitchFunctions FSwitches;
+  QString FSwitchSource;  // the condition or formula being translated, as written
 };

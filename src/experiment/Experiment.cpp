@@ -79,6 +79,17 @@ QString CheckValues(const TNamedList<T>& list, bool domainCheck) {
   return {};
 }
 
+}  // namespace
+
+QString TExpParameter::AcceptedRangeProblem(const QString& value) const {
+  if ((MinAccepted.isEmpty() && MaxAccepted.isEmpty()) || !IsValidFloat(value)) return {};
+  const double number = ToFloat(value);
+  if (number >= ToFloatDef(MinAccepted, -1.7e308) && number <= ToFloatDef(MaxAccepted, 1.7e308)) return {};
+  return QStringLiteral("Value for %1 must be within range [%2, %3]").arg(Name, MinAccepted, MaxAccepted);
+}
+
+namespace {
+
 // Adds a variable under its display name unless an entry has that name.
 template <class T>
 void AddUnlessPresent(TNamedList<T>& list, std::unique_ptr<T> variable) {
@@ -279,6 +290,8 @@ void TExperiment::Init(const TExperimentContext& context) {
     CopyTexts(Template(templates, p.Name), *v);
     v->DefaultValue = p.Value;
     v->ParamIndex = p.ParamIndex;
+    v->MinAccepted = p.MinAccepted;
+    v->MaxAccepted = p.MaxAccepted;
     AddUnlessPresent(ExpParameters, std::move(v));
   }
 
@@ -472,6 +485,8 @@ QString TExperiment::CheckExperimentValues(bool domainCheck) const {
     return message;
 
   if (fails(CheckValues(ExpStateVars, domainCheck)) || fails(CheckValues(ExpParameters, domainCheck))) return message;
+  for (int i = 0; i < ExpParameters.Count(); ++i)
+    if (fails(ExpParameters[i]->AcceptedRangeProblem(ExpParameters[i]->Value))) return message;
 
   for (int i = 0; i < ExpTabulars.Count(); ++i) {
     const TExpTabular& t = *ExpTabulars[i];
@@ -482,6 +497,19 @@ QString TExperiment::CheckExperimentValues(bool domainCheck) const {
 }
 
 // ---- Model identity ----
+
+QString TExperiment::OtherModelProblem() const {
+  // The array expansion names the plain model it makes "<name> (expanded)": the same model.
+  const QString expanded = QStringLiteral(" (expanded)");
+  if (ModelName == MModelName || ModelName + expanded == MModelName || ModelName == MModelName + expanded) return {};
+  return QStringLiteral("The experiment is one of the model [%1], not of this model [%2]").arg(ModelName, MModelName);
+}
+
+QString TExperiment::UnmatchedText() const {
+  if (Unmatched.isEmpty()) return QStringLiteral("its values are matched by name, and this model has every name it gives");
+  return QStringLiteral("its values are matched by name; this model has none named %1 (dropped)")
+      .arg(Unmatched.join(QStringLiteral(", ")));
+}
 
 QString TExperiment::CheckModelInfoValid() const {
   QString sentence;

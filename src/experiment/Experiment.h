@@ -82,9 +82,14 @@ protected:
 class TExpParameter : public TExpVariable {
 public:
   [[nodiscard]] bool LoadFromStream(TStorageReader& reader, uint16_t item, uint32_t length) override;
+  // "Value for beta must be within range [0, 5]" when value is a number outside the accepted range
+  // the model gives an Adjustable parameter; empty otherwise.
+  [[nodiscard]] QString AcceptedRangeProblem(const QString& value) const;
   int ParamIndex = 0;
   QString DefaultValue;
   QString Value;  // empty: the default applies
+  QString MinAccepted;  // from the model; empty where it sets no bound
+  QString MaxAccepted;
 
 protected:
   void SaveItems(TStorageWriter& writer, uint16_t group) const override;
@@ -180,11 +185,18 @@ public:
   void SaveToStream(QIODevice& device) const;
 
   // The first problem of the run options and values, empty when none. domainCheck also tests
-  // values against their bounds.
+  // values against their bounds; a parameter's accepted range is always tested.
   [[nodiscard]] QString CheckExperimentValues(bool domainCheck) const;
   // The first difference between the experiment's model identity and the current model's.
   [[nodiscard]] QString CheckModelInfoValid() const;
   void CopyModelInfo();
+  // "The experiment is one of the model [A], not of this model [B]" when the model names differ;
+  // empty for the same model, whatever its version or date (those CheckModelInfoValid words), and
+  // for a model and the plain model its arrays were expanded into ("A (expanded)").
+  [[nodiscard]] QString OtherModelProblem() const;
+  // What using such an experiment anyway means: its values matched by name, and the names of
+  // the last file read that this model lacks.
+  [[nodiscard]] QString UnmatchedText() const;
 
   // At most 6 display names of outputs shown during the run whose type is 1 to 5 or 7.
   void FillSimulationVarNames(QStringList& nameList) const;
@@ -253,6 +265,9 @@ public:
   QStringList CategoriesOutput;
   std::vector<QString> VariableNames;  // by value index: the component name there, or empty
   std::vector<int> VariableIndexes;  // by stored column: the value index it takes
+  // The state variables, parameters, tabulars and outputs of the last file read that this model
+  // lacks (their values and choices were dropped).
+  QStringList Unmatched;
   TNamedList<QStringList> ExpCategories;
 
   // The names of the outputs a run stores, in column order (time first): those for graphs and

@@ -38,7 +38,7 @@ QString Field(const QString& text) {
   return u'"' + quoted + u'"';
 }
 
-QString Fields(std::initializer_list<QString> fields) {
+QString Fields(const QStringList& fields) {
   QStringList parts;
   for (const QString& f : fields) parts << Field(f);
   return parts.join(u',');
@@ -241,7 +241,10 @@ void TExperimentContext::Init(const TModel& theModel) {
     const TParameter& p = *theModel.Parameters[i];
     if (p.IsComment()) continue;
     const TSymTabEntry* entry = addFrom(p, tcConPar);
-    FParameters.Add(p.Name, new TExpCxtParameter{p.Name, entry->CodeIndex, p.ConParKind, p.DefaultValue});
+    const bool adjustable = p.ConParKind == cpAdjustable;
+    FParameters.Add(p.Name, new TExpCxtParameter{p.Name, entry->CodeIndex, p.ConParKind, p.DefaultValue,
+                                                 adjustable ? p.MinAccepted : QString(),
+                                                 adjustable ? p.MaxAccepted : QString()});
   }
   for (int i = 0; i < theModel.PseudoConstants.Count(); ++i)
     if (!theModel.PseudoConstants[i]->IsComment()) addFrom(*theModel.PseudoConstants[i], tcPseudo);
@@ -323,7 +326,10 @@ void TExperimentContext::Save(const QString& filename, QString& errorMessage) co
   w.Section(QStringLiteral("Parameters"));
   for (int i = 0; i < FParameters.Count(); ++i) {
     const TExpCxtParameter& p = *FParameters[i];
-    w.Entry(p.Name, Fields({QString::number(p.ParamIndex), QString::number(p.Kind), p.Value}));
+    QStringList fields{QString::number(p.ParamIndex), QString::number(p.Kind), p.Value};
+    // The accepted range follows only when there is one, so files without it read as before.
+    if (!p.MinAccepted.isEmpty() || !p.MaxAccepted.isEmpty()) fields << p.MinAccepted << p.MaxAccepted;
+    w.Entry(p.Name, Fields(fields));
   }
   w.Section(QStringLiteral("Tabulars"));
   for (int i = 0; i < FTabulars.Count(); ++i) {
@@ -489,6 +495,8 @@ void TExperimentContext::ReadSections(const TIniFile& ini, bool fullLoad, QStrin
       if (f.size() > 0) p->ParamIndex = IntField(f, 0, -1);
       if (f.size() > 1) p->Kind = IntField(f, 1, 0);
       if (f.size() > 2) p->Value = f.at(2);
+      p->MinAccepted = f.value(3);
+      p->MaxAccepted = f.value(4);
     }
   }
 

@@ -40,6 +40,9 @@ struct TExpCxtParameter {
   int ParamIndex = 0;  // 1-based among the model's constants and parameters
   int Kind = 0;        // 0 Fixed, 1 Estimated, 2 Adjustable, 3 Free
   QString Value;
+  // The values an experiment may give an Adjustable parameter; empty where the model sets no bound.
+  QString MinAccepted;
+  QString MaxAccepted;
 };
 
 struct TExpCxtTabular {

@@ -88,14 +88,21 @@ T* MatchingVariable(const TNamedList<T>& list, const QString& techName) {
 }
 
 void Merge(TExperiment& e, const TExpVariable& read, uint16_t group) {
+  const auto unmatched = [&e, &read] {
+    if (!read.TechName.isEmpty()) e.Unmatched << read.TechName;
+  };
   switch (group) {
     case kExpGroupStateVar:
       if (auto* v = MatchingVariable(e.ExpStateVars, read.TechName))
         v->Value = static_cast<const TExpStateVar&>(read).Value;
+      else
+        unmatched();
       break;
     case kExpGroupParameter:
       if (auto* v = MatchingVariable(e.ExpParameters, read.TechName))
         v->Value = static_cast<const TExpParameter&>(read).Value;
+      else
+        unmatched();
       break;
     case kExpGroupTabular:
       if (auto* v = MatchingVariable(e.ExpTabulars, read.TechName)) {
@@ -104,6 +111,8 @@ void Merge(TExperiment& e, const TExpVariable& read, uint16_t group) {
         v->ColumnNumber = t.ColumnNumber;
         v->Delimiters = t.Delimiters;
         v->TreatMultipleAsOne = t.TreatMultipleAsOne;
+      } else {
+        unmatched();
       }
       break;
     case kExpGroupOutput:
@@ -111,6 +120,8 @@ void Merge(TExperiment& e, const TExpVariable& read, uint16_t group) {
         const auto& o = static_cast<const TExpOutput&>(read);
         v->ShowSimulation = o.ShowSimulation;
         v->ShowGraphOrTable = o.ShowGraphOrTable || o.ShowSimulation;
+      } else {
+        unmatched();
       }
       break;
   }
@@ -254,6 +265,7 @@ void TExperiment::SaveToStream(QIODevice& device) const {
 
 void TExperiment::LoadFromStream(const QByteArray& bytes) {
   CheckRecords(bytes);
+  Unmatched.clear();
 
   // Files without an initial-step type used the geometric mean.
   MIniStepType = 2;

@@ -276,6 +276,8 @@ void TParser::ReduceComparison(int reducing, bool last) {
   TTranslator& translator = TranslatorFor(reducing);
   const bool asWritten = fLanguage == lngExpandArr && !ComputesIndices(reducing);
   QString result;
+  if (fComparisonSink && &translator == fTranslator.get())
+    fComparisonSink(left, opText, last || asWritten ? right : fChainLeft);
   if (last || asWritten) {
     result = translator.TranslateBinary(left, opText, right);
   } else {

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TModelInfo;
@@ -52,6 +53,11 @@ public:
   // Result of the last parse; empty when it failed.
   const QString& Translation() const { return fTranslation; }
   TTranslator& Translator() { return *fTranslator; }
+  // Told of every comparison the translation writes (left operand, operator as typed, right
+  // operand, both translated), except those of index expressions, which are computed here. The
+  // code generator makes the switching functions of a model from them.
+  using TComparisonSink = std::function<void(const QString& left, const QString& op, const QString& right)>;
+  void setComparisonSink(TComparisonSink sink) { fComparisonSink = std::move(sink); }
   void ResetWarnings() { fWarnings = 0; }
   int GetWarnings() const { return fWarnings; }
 
@@ -101,6 +107,7 @@ private:
   int fWarnings = 0;
   bool fCheckCompat = false;
   QString fTranslation;
+  TComparisonSink fComparisonSink;
   QString fChainLeft;       // left operand of the comparison reduced just before, in a chain
   int fInsertions = 0;      // recovery insertions at the current token
   int fInsertionToken = -1; // position of the token those insertions were made at

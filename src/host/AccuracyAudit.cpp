@@ -10,8 +10,13 @@
 namespace {
 
 constexpr double kFixedStepTolerance = 1e-6;
+// The default tolerance of the error-controlled methods in units of their relative error bound.
+constexpr double kBoundFactor = 100;
 
 QString Number(double value) { return QString::number(value, 'g', 3); }
+
+// A number text, or 0 when it is not one.
+double Number(const QString& text) { return IsValidFloat(text) ? ToFloat(text) : 0.0; }
 
 // A number text divided by a factor, or the text as it is when it is not a number (the run
 // control then warns about it as it does for any run).
@@ -21,17 +26,12 @@ QString Divided(const QString& text, double factor) {
 
 bool ErrorControlled(const TExperiment& experiment) { return experiment.MTypeOfTimeStep == 2; }
 
-// The value of column at time t in data, linear between the stored rows around t; row is where the
-// search starts and moves on, since the times asked for only grow.
-double ValueAt(const TExperimentData& data, int timeColumn, int column, double t, int& row) {
-  const int rows = data.Rows();
-  const auto value = [&data](int r, int c) { return data.ValueAt(r, c); };
-  while (row + 1 < rows && value(row + 1, timeColumn) <= t) ++row;
-  if (row + 1 >= rows) return value(rows - 1, column);
-  const double t0 = value(row, timeColumn), t1 = value(row + 1, timeColumn);
-  if (!(t1 > t0) || t <= t0) return value(row, column);
-  const double w = (t - t0) / (t1 - t0);
-  return value(row, column) * (1 - w) + value(row + 1, column) * w;
+// The row of data stored at time t (up to the rounding of repeated additions), or -1; row is where
+// the search starts and moves on, since the times asked for only grow.
+int RowAt(const TExperimentData& data, int timeColumn, double t, int& row) {
+  const double slack = 1e-9 * std::max(1.0, std::abs(t));
+  while (row < data.Rows() && data.ValueAt(row, timeColumn) < t - slack) ++row;
+  return row < data.Rows() && data.ValueAt(row, timeColumn) <= t + slack ? row : -1;
 }
 
 // Runs the experiment to its end through the run control; an error text when it did not finish.
@@ -49,11 +49,16 @@ QString RunToEnd(TExperiment& experiment, const QString& library, TSimulationFee
 }  // namespace
 
 bool TAuditReport::AllAgree() const {
-  return std::all_of(Outputs.begin(), Outputs.end(), [](const TAuditOutput& o) { return o.Agrees; });
+  return Moments > 0 && std::all_of(Outputs.begin(), Outputs.end(), [](const TAuditOutput& o) { return o.Agrees; });
 }
 
 QString TAuditReport::Verdict() const {
-  if (AllAgree()) return QStringLiteral("all outputs agree to %1").arg(Number(Tolerance));
+  if (Moments == 0) return QStringLiteral("the two runs stored no moment in common: nothing to compare");
+  if (AllAgree())
+    return QStringLiteral("all outputs agree to %1 at %2 %3")
+        .arg(Number(Tolerance))
+        .arg(Moments)
+        .arg(Moments == 1 ? QStringLiteral("moment") : QStringLiteral("moments"));
   QStringList failing;
   for (const TAuditOutput& o : Outputs)
     if (!o.Agrees)
@@ -72,7 +77,7 @@ QStringList TAuditReport::Lines() const {
 
 double AuditTolerance(const TExperiment& experiment) {
   if (ErrorControlled(experiment) && IsValidFloat(experiment.MMaxErrRel) && ToFloat(experiment.MMaxErrRel) > 0)
-    return ToFloat(experiment.MMaxErrRel);
+    return kBoundFactor * ToFloat(experiment.MMaxErrRel);
   return kFixedStepTolerance;
 }
 
@@ -81,6 +86,22 @@ void RefineForAudit(TExperiment& experiment) {
     experiment.MMaxErrRel = Divided(experiment.MMaxErrRel, 100);
     experiment.MMaxErrAbs = Divided(experiment.MMaxErrAbs, 100);
     experiment.MMinTimeStep = Divided(experiment.MMinTimeStep, 100);
+    // Never below what still counts next to the run's times: the finer run would be refused.
+    const double latest = std::max(std::abs(Number(experiment.MStartTime)),
+                                   std::abs(experiment.MTimeSetting == 0
+                                                ? Number(experiment.MStartTime) + Number(experiment.MDuration)
+                                                : Number(experiment.MEndTime)));
+    const double smallest = 1e-14 * latest;
+    if (IsValidFloat(experiment.MMinTimeStep) && ToFloat(experiment.MMinTimeStep) < smallest)
+      experiment.MMinTimeStep = QString::number(smallest, 'g', 15);
+    experiment.MMaxTimeStep = Divided(experiment.MMaxTimeStep, 10);
+    // A manual initial step stays between the new bounds.
+    if (IsValidFloat(experiment.MIniTimeStep) && IsValidFloat(experiment.MMinTimeStep) &&
+        IsValidFloat(experiment.MMaxTimeStep)) {
+      const double initial = std::clamp(ToFloat(experiment.MIniTimeStep), ToFloat(experiment.MMinTimeStep),
+                                        std::max(ToFloat(experiment.MMinTimeStep), ToFloat(experiment.MMaxTimeStep)));
+      experiment.MIniTimeStep = QString::number(initial, 'g', 15);
+    }
     return;
   }
   experiment.MMaxTimeStep = Divided(experiment.MMaxTimeStep, 2);
@@ -102,10 +123,13 @@ TAuditReport CompareRuns(const TExperimentData& run, const TExperimentData& fine
     for (int r = 0; r < finer.Rows(); ++r)
       output.Scale = std::max(output.Scale, std::abs(finer.ValueAt(r, finerColumn)));
     int finerRow = 0;
+    report.Moments = 0;
     for (int r = 0; r < run.Rows(); ++r) {
       const double t = run.ValueAt(r, runTime);
-      const double difference =
-          std::abs(run.ValueAt(r, column) - ValueAt(finer, finerTime, finerColumn, t, finerRow));
+      const int same = RowAt(finer, finerTime, t, finerRow);
+      if (same < 0) continue;
+      ++report.Moments;
+      const double difference = std::abs(run.ValueAt(r, column) - finer.ValueAt(same, finerColumn));
       // A NaN on either side is a difference no tolerance accepts.
       if (!(difference <= output.LargestDifference)) {
         output.LargestDifference = std::isnan(difference) ? INFINITY : difference;
@@ -119,23 +143,34 @@ TAuditReport CompareRuns(const TExperimentData& run, const TExperimentData& fine
 }
 
 QString RunAccuracyAudit(TExperiment& experiment, const QString& library, TSimulationFeedback& feedback,
-                         const TSimulationPrefs& prefs, TAuditReport& report) {
+                         const TSimulationPrefs& prefs, TAuditReport& report, double tolerance,
+                         TAuditFailure* failure) {
+  TAuditFailure ignored;
+  TAuditFailure& failed = failure ? *failure : ignored;
+  failed = TAuditFailure::None;
   QString error = RunToEnd(experiment, library, feedback, prefs);
-  if (!error.isEmpty()) return error;
+  if (!error.isEmpty()) {
+    failed = TAuditFailure::Run;
+    return error;
+  }
   const TExperimentData run = *experiment.ExperimentData;
-  const double tolerance = AuditTolerance(experiment);
+  if (!(tolerance > 0)) tolerance = AuditTolerance(experiment);
 
   const QString maxStep = experiment.MMaxTimeStep, minStep = experiment.MMinTimeStep,
-                outputSteps = experiment.OutputSteps, relError = experiment.MMaxErrRel,
-                absError = experiment.MMaxErrAbs;
+                initialStep = experiment.MIniTimeStep, outputSteps = experiment.OutputSteps,
+                relError = experiment.MMaxErrRel, absError = experiment.MMaxErrAbs;
   RefineForAudit(experiment);
   error = RunToEnd(experiment, library, feedback, prefs);
   if (error.isEmpty()) report = CompareRuns(run, *experiment.ExperimentData, tolerance);
   experiment.MMaxTimeStep = maxStep;
   experiment.MMinTimeStep = minStep;
+  experiment.MIniTimeStep = initialStep;
   experiment.OutputSteps = outputSteps;
   experiment.MMaxErrRel = relError;
   experiment.MMaxErrAbs = absError;
   *experiment.ExperimentData = run;
-  return error.isEmpty() ? QString() : QStringLiteral("The finer run: ") + error;
+  if (error.isEmpty()) return QString();
+  failed = TAuditFailure::FinerRun;
+  return QStringLiteral("The run finished, but the finer run of the audit did not: %1; the audit cannot judge "
+                        "the run's accuracy").arg(error.left(1).toLower() + error.mid(1));
 }

@@ -4,6 +4,8 @@
 #include "experiment/Experiment.h"
 #include "util/Utilities.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,6 +22,25 @@ const QString kFinishedQuestion =
     QStringLiteral("Simulation has finished, save experiment definition and simulation data?");
 const QString kStoppedQuestion =
     QStringLiteral("Simulation stopped, save experiment definition and simulation data?");
+
+// The memory the system could give this process now (MemAvailable), or -1 when it does not say.
+qint64 MemoryAtHand() {
+  QFile meminfo(QStringLiteral("/proc/meminfo"));
+  if (!meminfo.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : meminfo.readAll().split('\n')) {
+    if (!line.startsWith("MemAvailable:")) continue;
+    bool ok = false;
+    const qint64 kilobytes = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
+    return ok ? kilobytes * 1024 : -1;
+  }
+  return -1;
+}
+
+QString SizeText(double bytes) {
+  if (bytes >= 1e9) return QStringLiteral("%1 GB").arg(bytes / 1e9, 0, 'g', 3);
+  if (bytes >= 1e6) return QStringLiteral("%1 MB").arg(bytes / 1e6, 0, 'g', 3);
+  return QStringLiteral("%1 kB").arg(bytes / 1e3, 0, 'g', 3);
+}
 
 // The integer a speed option text gives, else the old value, within the bounds.
 int ClampedInteger(const QString& text, int old, int low, int high) {
@@ -101,12 +122,24 @@ void TSimulationRun::StartStop() {
   FShownVariables.clear();
   FExperiment.FillSimulationVarNames(FShownVariables);
   FExperiment.RestartExperimentData();
+  if (FPrefs.MaxStoredBytes > 0) {
+    FStorageLimit = FPrefs.MaxStoredBytes;
+  } else {
+    const qint64 atHand = MemoryAtHand();
+    FStorageLimit = atHand > 0 ? atHand / 2 : std::numeric_limits<qint64>::max();  // room for the copy a growth makes
+  }
+  if (const QString problem = StorageProblem(); !problem.isEmpty()) {
+    FFeedback.ShowError(problem);
+    FFeedback.StateChanged();
+    return;
+  }
   PrepareRowStorage();
   FFeedback.RunStarting();
   const QString error =
       FSimulator->StartSimulation(FExperiment.ExpStateVars, FExperiment.ExpParameters, FExperiment.ExpTabulars);
   if (!error.isEmpty()) FFeedback.ShowError(error);
   FSimState = FSimulator->SimulationStatus();
+  if (error.isEmpty() && FSimState == TSimulator::kFinished) FFeedback.ShowError(NothingToRunText());
   if (FSimState == TSimulator::kRunning) {
     FFormState = kRunning;
     FFeedback.StateChanged();
@@ -189,8 +222,36 @@ void TSimulationRun::PrepareRowStorage() {
   FExperiment.ExperimentData->ReserveRows(FSimulator->ExpectedOutputRows());
 }
 
+QString TSimulationRun::StorageProblem() const {
+  const qint64 rows = FSimulator->ExpectedOutputRows();
+  const double bytes = double(rows) * FExperiment.ExperimentData->ColSize;
+  if (rows <= 0 || bytes <= double(FStorageLimit)) return QString();
+  return QStringLiteral("The run would store %1 rows of %2 values (%3), more than the memory at hand allows (%4): "
+                        "store fewer rows or outputs (%5)")
+      .arg(rows).arg(FExperiment.ExperimentData->Cols).arg(SizeText(bytes), SizeText(double(FStorageLimit)),
+                                                            FPrefs.FewerRowsHint);
+}
+
+QString TSimulationRun::NothingToRunText() const {
+  const TExperiment& e = FExperiment;
+  const QString step = e.MTypeOfTimeStep == 2 ? QStringLiteral("minimum step ") + e.MMinTimeStep
+                                              : QStringLiteral("step ") + e.MMaxTimeStep;
+  return QStringLiteral("Nothing to run: the %1 is longer than the run from %2 to %3")
+      .arg(step, QString::number(FSimulator->StartTime(), 'g', 15), QString::number(FSimulator->EndTime(), 'g', 15));
+}
+
 void TSimulationRun::StoreOutputRow() {
   TExperimentData& data = *FExperiment.ExperimentData;
+  if (data.Data.size() + data.ColSize > FStorageLimit) {
+    // A run whose rows could not be counted beforehand (a variable step) ends before it takes
+    // all the memory.
+    FFormState = kIdle;
+    FFeedback.ShowError(QStringLiteral("The run stopped at time %1: its stored rows fill the memory at hand (%2): "
+                                       "store fewer rows or outputs (%3)")
+                            .arg(QString::number(FSimulator->CurrentTime(), 'g', 15), SizeText(double(FStorageLimit)),
+                                 FPrefs.FewerRowsHint));
+    return;
+  }
   FSimulator->GetOutputVars();
   const double* outputs = FSimulator->OutputValues().data();
   const int* sources = FRowSources.data();

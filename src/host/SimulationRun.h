@@ -21,6 +21,10 @@ struct TSimulationPrefs {
   bool UnloadDLLSaveMode = true;
   bool GiveSaveMessage = true;
   bool AskSaveAbort = true;
+  // The most bytes the stored rows of one run may fill; 0: half the memory at hand when it starts.
+  qint64 MaxStoredBytes = 0;
+  // How the user makes a run store less, for the message of a run whose rows would not fit.
+  QString FewerRowsHint = QStringLiteral("a longer output interval, more integration steps per output or fewer stored outputs");
 };
 
 class TSimulationFeedback {
@@ -93,6 +97,10 @@ class TSimulationRun {
   // per run, so storing a row looks nothing up by name.
   void PrepareRowStorage();
   void ReportProgress();
+  // The refusal of a run whose rows cannot fit in FStorageLimit, or that would store nothing;
+  // empty when it can run.
+  [[nodiscard]] QString StorageProblem() const;
+  [[nodiscard]] QString NothingToRunText() const;
   void RunEnded();
   void Stop();
   void Pause();
@@ -114,4 +122,5 @@ class TSimulationRun {
   int FTimerInterval = 0;
   int FAutoInterval = 1;
   bool FIgnoringStepsizeWarnings = false;
+  qint64 FStorageLimit = 0;  // bytes the stored rows may fill in this run
 };

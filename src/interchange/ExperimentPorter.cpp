@@ -165,8 +165,8 @@ void TExperimentImporterExporter::ReadExperiment(const QString& Filename, TExper
       MyExp.OutputControlNr = code;
     } else if (is("OutputSteps")) MyExp.OutputSteps = ReadValue(tag);
     else if (is("OutputInterval")) MyExp.OutputInterval = ReadValue(tag);
-    else if (is("StateVariables")) ReadValueList(tag, QStringLiteral("StateVariable"), MyExp.ExpStateVars);
-    else if (is("Parameters")) ReadValueList(tag, QStringLiteral("Parameter"), MyExp.ExpParameters);
+    else if (is("StateVariables")) ReadValueList(tag, QStringLiteral("StateVariable"), MyExp.ExpStateVars, MyExp.Unmatched);
+    else if (is("Parameters")) ReadValueList(tag, QStringLiteral("Parameter"), MyExp.ExpParameters, MyExp.Unmatched);
     else if (is("Tabulars")) ReadTabulars(MyExp);
     else if (is("Outputs")) ReadOutputs(MyExp);
     else Syn->ReportWrongTag(tag);
@@ -176,7 +176,8 @@ void TExperimentImporterExporter::ReadExperiment(const QString& Filename, TExper
 }
 
 template <class TValueList>
-void TExperimentImporterExporter::ReadValueList(const QString& listTag, const QString& elementTag, TValueList& list) {
+void TExperimentImporterExporter::ReadValueList(const QString& listTag, const QString& elementTag, TValueList& list,
+                                                QStringList& unmatched) {
   ReadList(*Syn, listTag, [&](const QString& element) {
     if (element != elementTag) Syn->ReportWrongTag(element);
     QString name, value;
@@ -189,6 +190,8 @@ void TExperimentImporterExporter::ReadValueList(const QString& listTag, const QS
     if (auto* v = list.Find(name)) {
       v->Name = name;
       v->Value = value;
+    } else if (!name.isEmpty()) {
+      unmatched << name;
     }
   });
 }
@@ -218,6 +221,8 @@ void TExperimentImporterExporter::ReadTabulars(TExperiment& MyExp) {
       v->ColumnNumber = column;
       v->Delimiters = delimiters;
       v->TreatMultipleAsOne = treatAsOne;
+    } else if (!name.isEmpty()) {
+      MyExp.Unmatched << name;
     }
   });
 }
@@ -253,6 +258,7 @@ QString ExportExperiment(const TExperiment& experiment, const QString& filename,
 }
 
 QString ImportExperiment(const QString& filename, bool xml, TExperiment& experiment) {
+  experiment.Unmatched.clear();
   return RunPorting(xml, true, QStringLiteral("Error during import: \r\n"),
                     [&](TImportExportSyntax* syntax) { TExperimentImporterExporter(syntax).ReadExperiment(filename, experiment); });
 }

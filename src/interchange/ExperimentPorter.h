@@ -28,7 +28,7 @@ private:
   template <class TValueList>
   void WriteValueList(const QString& listTag, const QString& elementTag, const TValueList& list);
   template <class TValueList>
-  void ReadValueList(const QString& listTag, const QString& elementTag, TValueList& list);
+  void ReadValueList(const QString& listTag, const QString& elementTag, TValueList& list, QStringList& unmatched);
   void ReadTabulars(TExperiment& MyExp);
   void ReadOutputs(TExperiment& MyExp);
 

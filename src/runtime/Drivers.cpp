@@ -99,6 +99,7 @@ void TDrivers::InitialiseStates(const double* stRow, const uint8_t* stMask)
   auxVar[0] = EndTime;
   spVar[0] = InitialStep;
   CalculateDerivs(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), rateVar.data());
+  Switches.Start(parCon.data());
   Events.InitEvents(parCon.data(), stVar.data(), auxVar.data(), tabVar.data(), spVar.data(), stVar[0],
                     HasTimeEvents, HasStateEvents);
 }
@@ -153,6 +154,7 @@ void TDrivers::SaveIntervalStart()
   IntervalStart.LastStep = LastStep;
   IntervalStart.EventPending = EventPending;
   IntervalStart.Events = Events;
+  IntervalStart.Switches = Switches;
 }
 
 void TDrivers::RestoreIntervalStart()
@@ -166,6 +168,7 @@ void TDrivers::RestoreIntervalStart()
   LastStep = IntervalStart.LastStep;
   EventPending = IntervalStart.EventPending;
   Events = IntervalStart.Events;
+  Switches = IntervalStart.Switches;
 }
 
 int32_t TDrivers::IntegrationLoop(double target, double limit)
@@ -183,7 +186,20 @@ int32_t TDrivers::IntegrationLoop(double target, double limit)
   }
   while (going) {
     double saved = 0;
-    const double distance = OutputKind == outputByStepsTime ? limit - t : target - t;
+    // A known switch time ends the step like an output moment, just before it; the switch is then
+    // crossed (CrossSwitchTime). One less than half a minimum step ahead counts as reached.
+    double switchTime = NoOutputTime;
+    if (LocatesSwitches) {
+      switchTime = Switches.NextTime(t);
+      while (switchTime - t <= MinStep / 2) {
+        CrossSwitchTime(switchTime);
+        t = stVar[0];
+        switchTime = Switches.NextTime(t);
+      }
+    }
+    double distance = OutputKind == outputByStepsTime ? limit - t : target - t;
+    const bool toSwitch = std::nextafter(switchTime, -INFINITY) - t < distance;
+    if (toSwitch) distance = std::nextafter(switchTime, -INFINITY) - t;
     StopTime = t + std::max(distance, MinStep);
     if (NextStep > distance) {
       saved = NextStep;
@@ -192,6 +208,10 @@ int32_t TDrivers::IntegrationLoop(double target, double limit)
     }
     int32_t code = DoStep();
     t = stVar[0];
+    if (toSwitch && switchTime - t <= MinStep / 2) {
+      CrossSwitchTime(switchTime);
+      t = stVar[0];
+    }
     if (code != stepNormal) {
       if (code == stepStateEvent) {
         EventPending = true;
@@ -222,6 +242,15 @@ int32_t TDrivers::IntegrationLoop(double target, double limit)
     }
   }
   return result;
+}
+
+void TDrivers::CrossSwitchTime(double switchTime)
+{
+  const double h = std::nextafter(switchTime, INFINITY) - stVar[0];
+  if (h > 0)
+    Evaluate(stVar.data(), rateVar.data(), spVar.data(), h, stVar.data(), auxVar.data(), tabVar.data(), spVar.data(),
+             rateVar.data(), phaseNormal);
+  SwitchLanded();
 }
 
 void TDrivers::ProcessEvent(double t)

@@ -8,6 +8,7 @@
 #include "ArrayTypes.h"
 #include "ModelEvents.h"
 #include "RunTimeModel.h"
+#include "Switches.h"
 
 #include <cstdint>
 
@@ -52,6 +53,12 @@ class TDrivers {
   void ProcessEvent(double t);
   // Called after an event has been processed: the state or the rates may have jumped.
   virtual void EventProcessed() {}
+  // Steps end just before a known switch time; this crosses it, to just after it, along the rates
+  // (at most half a minimum step), so that every condition on time reads as after the switch
+  // from then on and the next step starts with the rates after it.
+  void CrossSwitchTime(double switchTime);
+  // Called after a known switch time was crossed: the rates may have jumped.
+  virtual void SwitchLanded() {}
 
   // The step and error settings of the error-controlled drivers, checked in this order: minStep,
   // iniStep, maxErrRel, maxErrAbs must be positive (maxStep is checked by CheckedMaxStep before
@@ -93,6 +100,11 @@ class TDrivers {
 
   TDoubleArray stVar, rateVar, auxVar, tabVar, parCon, spVar;
   TModelEvents Events;
+  // The model's switches. Drivers that end their steps at switches (set LocatesSwitches) have
+  // their steps cut at the known switch times by the loop and locate the other switches
+  // themselves; the fixed-step drivers step over them as the modeller chose.
+  TSwitches Switches;
+  bool LocatesSwitches = false;
 
  private:
   int32_t IntegrationLoop(double target, double limit);
@@ -105,6 +117,7 @@ class TDrivers {
     double NextStep, LastStep;
     bool EventPending;
     TModelEvents Events;
+    TSwitches Switches;
   } IntervalStart;
 };
 

@@ -31,12 +31,30 @@ class TRK4Var : public TDrivers {
   const double GrowThreshold;
 
   TDoubleArray savedState, savedRates, savedSp, errorEstimate;
+  // The switching functions at the start of the step, at its end and at the ends of the bracket
+  // while a switch is being located.
+  TDoubleArray gStart, gEnd, gLow, gHigh, gEuler;
+  // A look a minimum step past a switch, on the rates after it.
+  TDoubleArray aheadSt, aheadAux, aheadTab, aheadSp, aheadSpIn, aheadRate;
   bool EventRetry = false;
   double SavedNextStep;
 
   // The largest |error / scale| over the state variables, scale being the smaller size of the variable
   // at the start and end of the trial, but not below MaxAbsErr / MaxRelErr.
   double ErrorRatio() const;
+
+  // The settled step: trials from the saved values until one meets the bound; its size in LastStep.
+  int32_t SettleStep(double h);
+  // The new time and, for step doubling, the extrapolated state with its evaluation.
+  void FinishStep(double h);
+  // When a switching function changed sign in the step, the step is taken again, shorter, to end
+  // at the first switch, found by the Illinois rule on the sign changes of re-taken steps, and to
+  // cross it. True when it did and the shortened step meets the bound.
+  bool EndAtSwitch();
+  // Whether the step of size h just taken (its end in the driver's vectors, g there in gEnd) has
+  // met a switch: at its end, or along the rates at its start (the switch may have been met by its
+  // stages and left again by the end, as when the rates switch back), or its error shows it.
+  bool PastSwitch(double h, bool judgeError);
 
  private:
   [[noreturn]] void FailAtMinimumStep(double h);

@@ -118,6 +118,22 @@ void LocateCalculateAuxVars(const double* parCon, const double* stVar, const dou
 void LocateCalculateDerivs(const double* parCon, const double* stVar, const double* auxVar, const double* tabVar,
                            const double* spVar, double* rateVar);
 
+// The switching functions of the model (see template/Model.cpp), outside the sections: g[k] for
+// k = 1..SwitchCount() from the vectors of one evaluated state; SwitchTime gives the moment of a
+// comparison of time with a value fixed for the run (NaN for the others); SwitchText its source.
+int32_t SwitchCount();
+void SwitchFunctions(const double* parCon, const double* stVar, const double* auxVar, const double* tabVar,
+                     const double* spVar, double* g);
+double SwitchTime(int32_t k, const double* parCon);
+const char* SwitchText(int32_t k);
+
+// The switching functions of a hand-written model without comparisons.
+#define QUENTA_NO_SWITCHES                                                                              \
+  int32_t SwitchCount() { return 0; }                                                                   \
+  void SwitchFunctions(const double*, const double*, const double*, const double*, const double*, double*) {} \
+  double SwitchTime(int32_t, const double*) { return NoDefault; }                                       \
+  const char* SwitchText(int32_t) { return ""; }
+
 // --- Fixed procedures ---
 
 // Sizes tabulars and delays to count + 1 with fresh objects; FreeModelObjects empties both.

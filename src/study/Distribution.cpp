@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 QString ParseDistribution(const QString& text, TDistribution& d) {
@@ -77,6 +78,30 @@ double Quantile(const TDistribution& d, double u) {
       const double split = (d.C - d.A) / width;
       if (u < split) return d.A + std::sqrt(u * width * (d.C - d.A));
       return d.B - std::sqrt((1 - u) * width * (d.B - d.C));
+    }
+  }
+  return NAN;
+}
+
+double Cdf(const TDistribution& d, double x) {
+  const auto normal = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
+  switch (d.Kind) {
+    case TDistribution::TKind::Normal:
+      if (d.B == 0) return x < d.A ? 0.0 : 1.0;
+      return normal((x - d.A) / d.B);
+    case TDistribution::TKind::LogNormal:
+      if (!(x > 0)) return 0.0;
+      if (d.B == 0) return std::log(x) < d.A ? 0.0 : 1.0;
+      return normal((std::log(x) - d.A) / d.B);
+    case TDistribution::TKind::Uniform:
+      if (d.B == d.A) return x < d.A ? 0.0 : 1.0;
+      return std::clamp((x - d.A) / (d.B - d.A), 0.0, 1.0);
+    case TDistribution::TKind::Triangular: {
+      if (x <= d.A) return 0.0;
+      if (x >= d.B) return 1.0;
+      const double width = d.B - d.A;
+      if (x <= d.C) return (x - d.A) * (x - d.A) / (width * (d.C - d.A));
+      return 1 - (d.B - x) * (d.B - x) / (width * (d.B - d.C));
     }
   }
   return NAN;

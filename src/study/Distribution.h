@@ -20,5 +20,8 @@ struct TDistribution {
 // The value below which the fraction u (0 < u < 1) of the distribution lies.
 double Quantile(const TDistribution& distribution, double u);
 
+// The fraction of the distribution at or below x (the inverse of Quantile).
+double Cdf(const TDistribution& distribution, double x);
+
 // The standard normal quantile.
 double NormalQuantile(double u);

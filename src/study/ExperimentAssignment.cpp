@@ -15,6 +15,7 @@ QString AssignExperimentValue(TExperiment& experiment, const TExperimentContext*
   if (TExpStateVar* state = experiment.ExpStateVars.Find(name)) {
     state->Value = value;
   } else if (TExpParameter* parameter = experiment.ExpParameters.Find(name)) {
+    if (QString problem = parameter->AcceptedRangeProblem(value); !problem.isEmpty()) return problem;
     parameter->Value = value;
   } else if (context && context->FindParameter(name)) {
     return QStringLiteral("%1 is a fixed constant of the model and cannot be changed in an experiment").arg(name);

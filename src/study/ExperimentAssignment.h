@@ -15,7 +15,8 @@ class TExperimentContext;
 class TKernel;
 
 // Sets the named initial value or parameter value as text. Returns the error text ("r is a fixed
-// constant ...", "the model has no component named ..."), empty on success.
+// constant ...", "the model has no component named ...", a value outside an Adjustable parameter's
+// accepted range), empty on success.
 [[nodiscard]] QString AssignExperimentValue(TExperiment& experiment, const TExperimentContext* context,
                                             const QString& name, const QString& value);
 

@@ -24,6 +24,8 @@ constexpr double kFailedRunPenalty = 1e100;
 // The relative step of the finite differences for the Jacobian: well above the noise that the
 // error control of a variable-step method leaves in the outputs.
 constexpr double kJacobianStep = 1e-4;
+// How near a bound (in parts of the range) an estimate counts as held by it.
+constexpr double kAtBound = 1e-6;
 
 double BoundOf(const QString& text, double otherwise) {
   return IsValidFloat(text.trimmed()) ? ToFloat(text.trimmed()) : otherwise;
@@ -123,16 +125,21 @@ void ModelBounds(const TModel& model, const QString& name, double& lower, double
 }
 
 TFit::TFit(TKernel& kernel, QString library, std::vector<TFitParameter> parameters, std::vector<TFitDataSet> dataSets,
-           QHash<QString, double> weights, TSimulationPrefs prefs, TExperimentSetup setup, int maxEvaluations)
+           QHash<QString, double> weights, TSimulationPrefs prefs, TExperimentSetup setup, int maxEvaluations,
+           TExperimentSetup base)
     : FKernel(kernel), FLibrary(std::move(library)), FParameters(std::move(parameters)), FDataSets(std::move(dataSets)),
-      FWeights(std::move(weights)), FPrefs(prefs), FSetup(std::move(setup)), FMaxEvaluations(maxEvaluations) {}
+      FWeights(std::move(weights)), FPrefs(prefs), FSetup(std::move(setup)), FMaxEvaluations(maxEvaluations),
+      FBase(std::move(base)) {}
 
 QString TFit::PrepareExperiment(const TFitDataSet& set, const std::vector<double>& values) {
   QString error;
   if (set.FromExperiment) {
-    FKernel.LoadExperiment(set.Source, error);
+    // Read without making it the experiment the bundle lists first.
+    FKernel.CreateExperiment(error);
+    if (error.isEmpty()) FKernel.Experiment()->LoadExperiment(set.Source, error);
   } else {
     FKernel.CreateExperiment(error);
+    if (error.isEmpty() && FBase) error = FBase(*FKernel.Experiment());
   }
   if (!error.isEmpty()) return error;
   TExperiment& experiment = *FKernel.Experiment();
@@ -198,6 +205,7 @@ QString TFit::Check() {
   if (FDataSets.empty()) return QStringLiteral("no measured data (give --data FILE)");
   QString error;
   FKernel.CreateExperiment(error);
+  if (error.isEmpty() && FBase) error = FBase(*FKernel.Experiment());
   if (!error.isEmpty()) return error;
   if (FSetup) error = FSetup(*FKernel.Experiment());
   if (!error.isEmpty()) return error;
@@ -255,13 +263,25 @@ double TFit::Objective(unsigned n, const double* scaled, double*, void* self) {
   return sum;
 }
 
+QString TFitEstimate::BoundText() const {
+  if (AtBound < 0) return QStringLiteral("at its lower bound: no standard error");
+  if (AtBound > 0) return QStringLiteral("at its upper bound: no standard error");
+  return QString();
+}
+
 void TFit::StandardErrors(const std::vector<double>& values, double sumOfSquares, size_t residualCount,
                           TFitResult& result) {
-  const size_t n = values.size();
   for (TFitEstimate& estimate : result.Estimates) estimate.StandardError = kNaN;
-  // J[k][j]: the derivative of residual k by estimate j.
+  // Only the estimates within their bounds are free; one a bound holds is taken as given.
+  std::vector<size_t> free;
+  for (size_t j = 0; j < values.size(); ++j)
+    if (result.Estimates[j].AtBound == 0) free.push_back(j);
+  const size_t n = free.size();
+  if (n == 0) return;
+  // J[k][j]: the derivative of residual k by free estimate j.
   std::vector<std::vector<double>> columns(n);
-  for (size_t j = 0; j < n; ++j) {
+  for (size_t f = 0; f < n; ++f) {
+    const size_t j = free[f];
     const TFitParameter& p = FParameters[j];
     const double h = kJacobianStep * std::max(std::abs(values[j]), 1e-3 * (p.Upper - p.Lower));
     std::vector<double> low = values, high = values;
@@ -277,7 +297,7 @@ void TFit::StandardErrors(const std::vector<double>& values, double sumOfSquares
       return;
     }
     for (size_t k = 0; k < residualCount; ++k)
-      columns[j].push_back((above[k].Residual() - below[k].Residual()) / (high[j] - low[j]));
+      columns[f].push_back((above[k].Residual() - below[k].Residual()) / (high[j] - low[j]));
   }
   std::vector<double> jtj(n * n, 0.0);
   for (size_t a = 0; a < n; ++a)
@@ -289,7 +309,7 @@ void TFit::StandardErrors(const std::vector<double>& values, double sumOfSquares
     return;
   }
   const double s2 = sumOfSquares / double(residualCount - n);
-  for (size_t j = 0; j < n; ++j) result.Estimates[j].StandardError = std::sqrt(s2 * inverse[j * n + j]);
+  for (size_t f = 0; f < n; ++f) result.Estimates[free[f]].StandardError = std::sqrt(s2 * inverse[f * n + f]);
 }
 
 QString TFit::Run(const TFitProgress& progress, TFitResult& result) {
@@ -323,6 +343,8 @@ QString TFit::Run(const TFitProgress& progress, TFitResult& result) {
   result.FailedRuns = FFailedRuns;
   result.FirstFailure = FFirstFailure;
   result.Stop = StopReason(code);
+  result.Converged = code == NLOPT_SUCCESS || code == NLOPT_STOPVAL_REACHED || code == NLOPT_FTOL_REACHED ||
+                     code == NLOPT_XTOL_REACHED;
   if (code < 0 && code != NLOPT_ROUNDOFF_LIMITED && code != NLOPT_FORCED_STOP)
     return QStringLiteral("the optimiser failed: %1").arg(result.Stop);
 
@@ -330,21 +352,28 @@ QString TFit::Run(const TFitProgress& progress, TFitResult& result) {
   for (unsigned i = 0; i < n; ++i) {
     const TFitParameter& p = FParameters[i];
     values[i] = Unscaled(p, scaled[i]);
-    result.Estimates.push_back({p.Name, values[i], kNaN, p.Lower, p.Upper});
+    TFitEstimate& estimate = result.Estimates.emplace_back(TFitEstimate{p.Name, values[i], kNaN, p.Lower, p.Upper});
+    // Within a millionth of the range of a bound counts as on it: the optimiser's steps end there.
+    if (scaled[i] <= kAtBound) estimate.AtBound = -1;
+    if (scaled[i] >= 1 - kAtBound) estimate.AtBound = 1;
   }
   QString error = Evaluate(values, result.Residuals, &result.Curves, &result);
   if (!error.isEmpty()) return QStringLiteral("the run at the estimates failed: ") + error;
   for (const TFitResidual& r : result.Residuals) result.SumOfSquares += r.Residual() * r.Residual();
+  if (!result.Converged) {
+    result.Note = QStringLiteral("no standard errors: the fit did not converge (%1)").arg(result.Stop);
+    return QString();
+  }
   StandardErrors(values, result.SumOfSquares, result.Residuals.size(), result);
   return QString();
 }
 
 bool WriteEstimatesCsv(QIODevice& device, const std::vector<TFitEstimate>& estimates) {
   QTextStream out(&device);
-  out << "name,estimate,standard error,lower,upper\n";
+  out << "name,estimate,standard error,lower,upper,note\n";
   for (const TFitEstimate& e : estimates)
     out << CsvField(e.Name) << ',' << ExactNumber(e.Value) << ',' << ExactNumber(e.StandardError) << ','
-        << ExactNumber(e.Lower) << ',' << ExactNumber(e.Upper) << "\n";
+        << ExactNumber(e.Lower) << ',' << ExactNumber(e.Upper) << ',' << CsvField(e.BoundText()) << "\n";
   out.flush();
   return out.status() == QTextStream::Ok;
 }

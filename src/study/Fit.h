@@ -31,9 +31,14 @@ struct TFitDataSet {
 struct TFitEstimate {
   QString Name;
   double Value = 0;
-  double StandardError = 0;  // NaN when the Jacobian cannot give it
+  double StandardError = 0;  // NaN when the Jacobian cannot give it, or at a bound
   double Lower = 0;
   double Upper = 0;
+  // -1 at its lower bound, 1 at its upper, 0 within: an estimate the bound holds has no standard
+  // error (the curvature there says nothing about its uncertainty).
+  int AtBound = 0;
+  // "at its lower bound: no standard error", or empty within the bounds.
+  QString BoundText() const;
 };
 
 struct TFitResidual {
@@ -66,6 +71,7 @@ struct TFitResult {
   int FailedRuns = 0;     // runs inside the fit that failed (their evaluations were penalised)
   QString FirstFailure;   // the message of the first of them
   QString Stop;           // why the optimiser stopped
+  bool Converged = false;  // false when it stopped at a limit (evaluations, time, rounding)
   QString Note;           // why standard errors are missing, empty when they are all there
 };
 
@@ -79,7 +85,8 @@ void ModelBounds(const TModel& model, const QString& name, double& lower, double
 class TFit {
 public:
   TFit(TKernel& kernel, QString library, std::vector<TFitParameter> parameters, std::vector<TFitDataSet> dataSets,
-       QHash<QString, double> weights, TSimulationPrefs prefs, TExperimentSetup setup, int maxEvaluations);
+       QHash<QString, double> weights, TSimulationPrefs prefs, TExperimentSetup setup, int maxEvaluations,
+       TExperimentSetup base = {});
 
   // Runs every data set once at the start values: every estimated name settable, finite bounds
   // around its start, every weighted output measured, every measured output stored by the run
@@ -112,6 +119,7 @@ private:
   TSimulationPrefs FPrefs;
   TExperimentSetup FSetup;
   int FMaxEvaluations;
+  TExperimentSetup FBase;  // the experiment a data set without one of its own starts from
   std::vector<double> FStart;
   // The optimisation's state, for the objective.
   int FEvaluations = 0;
@@ -121,7 +129,8 @@ private:
   const TFitProgress* FProgress = nullptr;
 };
 
-// "name,estimate,standard error,lower,upper" and one line per estimate.
+// "name,estimate,standard error,lower,upper,note" and one line per estimate; the note says when a
+// bound holds the estimate.
 bool WriteEstimatesCsv(QIODevice& device, const std::vector<TFitEstimate>& estimates);
 // "data set,output,time,measured,model,weight,residual" and one line per measured point.
 bool WriteResidualsCsv(QIODevice& device, const std::vector<TFitDataSet>& dataSets,

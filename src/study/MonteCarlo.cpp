@@ -6,11 +6,15 @@
 #include "model/ModelComponents.h"
 #include "model/ModelTypes.h"
 #include "study/ExperimentAssignment.h"
+#include "study/Fit.h"
 #include "study/Sampling.h"
 #include "study/StudyRunFile.h"
 
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 std::vector<TSampledValue> SampledValues(const TModel& model, const std::vector<TSampledValue>& given, QStringList& notes) {
@@ -36,8 +40,30 @@ TMonteCarlo::TMonteCarlo(TKernel& kernel, QString library, std::vector<TSampledV
                          bool latinHypercube, TSimulationPrefs prefs, TExperimentSetup setup)
     : FKernel(kernel), FLibrary(std::move(library)), FSampled(std::move(sampled)), FPrefs(prefs), FSetup(std::move(setup)) {
   FDraws = UniformDraws(runs, int(FSampled.size()), seed, latinHypercube);
-  for (std::vector<double>& draw : FDraws)
-    for (size_t i = 0; i < draw.size(); ++i) draw[i] = Quantile(FSampled[i].Distribution, draw[i]);
+  for (size_t i = 0; i < FSampled.size(); ++i) {
+    const TDistribution& distribution = FSampled[i].Distribution;
+    double lower = -std::numeric_limits<double>::infinity(), upper = std::numeric_limits<double>::infinity();
+    if (kernel.Model()) ModelBounds(*kernel.Model(), FSampled[i].Name, lower, upper);
+    const double below = std::isfinite(lower) ? Cdf(distribution, lower) : 0.0;
+    const double within = (std::isfinite(upper) ? Cdf(distribution, upper) : 1.0) - below;
+    if (!(within > 0)) {
+      if (FBoundsError.isEmpty())
+        FBoundsError = QStringLiteral("--sample %1: its distribution lies outside its range [%2, %3]")
+                           .arg(FSampled[i].Name, ExactNumber(lower), ExactNumber(upper));
+      continue;
+    }
+    TRedrawn redrawn{FSampled[i].Name, lower, upper, 0};
+    for (std::vector<double>& draw : FDraws) {
+      const double u = draw[i];
+      if (within >= 1) {
+        draw[i] = Quantile(distribution, u);
+        continue;
+      }
+      if (u < below || u > below + within) ++redrawn.Count;
+      draw[i] = std::clamp(Quantile(distribution, below + u * within), lower, upper);
+    }
+    if (redrawn.Count > 0) FRedrawn.push_back(redrawn);
+  }
 }
 
 QString TMonteCarlo::PrepareExperiment(const std::vector<double>& values) {
@@ -53,6 +79,7 @@ QString TMonteCarlo::Fingerprint() const {
 }
 
 QString TMonteCarlo::Check() {
+  if (!FBoundsError.isEmpty()) return FBoundsError;
   if (FDraws.empty()) return QString();
   return PrepareExperiment(FDraws.front());
 }

@@ -17,6 +17,14 @@ struct TSampledValue {
   TDistribution Distribution;
 };
 
+// The draws of one sampled value that fell outside its bounds and were drawn again within them.
+struct TRedrawn {
+  QString Name;
+  double Lower = 0;
+  double Upper = 0;
+  int Count = 0;
+};
+
 // The values to sample: those given, then the model's estimated constants whose stored
 // distribution reads as one of the forms ParseDistribution knows; the given ones win. notes gets
 // a line for each estimated constant left at its expected value.
@@ -27,9 +35,14 @@ public:
   TMonteCarlo(TKernel& kernel, QString library, std::vector<TSampledValue> sampled, int runs, uint64_t seed,
               bool latinHypercube, TSimulationPrefs prefs, TExperimentSetup setup = {});
 
-  // Sets the first draw on an experiment without running it. Returns the error text, empty when
-  // the study can run.
+  // Sets the first draw on an experiment without running it, after checking that every
+  // distribution leaves room within its value's bounds. Returns the error text, empty when the
+  // study can run.
   [[nodiscard]] QString Check();
+  // The values some of whose draws fell outside their bounds (the accepted range of an Adjustable
+  // parameter, else the domain): those draws are taken again from the distribution truncated to
+  // the bounds, by its inverse within them, so a seed still gives the same values.
+  const std::vector<TRedrawn>& Redrawn() const { return FRedrawn; }
 
   int RunCount() const { return int(FDraws.size()); }
   const std::vector<TSampledValue>& Sampled() const { return FSampled; }
@@ -49,6 +62,8 @@ private:
   TSimulationPrefs FPrefs;
   TExperimentSetup FSetup;
   std::vector<std::vector<double>> FDraws;
+  std::vector<TRedrawn> FRedrawn;
+  QString FBoundsError;  // a distribution wholly outside its value's bounds
 };
 
 struct TSummaryRow {

@@ -5,6 +5,7 @@
 #include "kernel/Kernel.h"
 #include "study/ExperimentAssignment.h"
 #include "study/Sweep.h"
+#include "util/Utilities.h"
 
 #include <QTextStream>
 
@@ -23,16 +24,48 @@ QString RunWith(TKernel& kernel, const QString& library, const QStringList& name
   return result.Error;
 }
 
+// A text's number, or the fallback when it is none.
+double NumberOr(const QString& text, double fallback) { return IsValidFloat(text) ? ToFloat(text) : fallback; }
+
+// The error bounds of a variable-step run tightened so that the noise the error control leaves in
+// the outputs (about the relative error bound) stays far below the change the perturbation makes
+// (kSensitivityStep): otherwise the difference quotient measures the error control, not the model.
+// Returns the note saying so, empty when the experiment's bounds were tight enough already.
+QString TightenErrorControl(TExperiment& e) {
+  if (e.MTypeOfTimeStep != 2) return QString();  // a fixed step errs alike in both runs: it cancels
+  const double relative = NumberOr(e.MMaxErrRel, 1e-3);
+  const double absolute = NumberOr(e.MMaxErrAbs, 1e-10);
+  if (relative <= kSensitivityErrorBound && absolute <= kSensitivityErrorBound * 1e-4) return QString();
+  const QString note = QStringLiteral("the runs use the relative error bound %1 and the absolute %2 instead of %3 and "
+                                      "%4, well below the perturbation %5")
+                           .arg(ExactNumber(std::min(relative, kSensitivityErrorBound)),
+                                ExactNumber(std::min(absolute, kSensitivityErrorBound * 1e-4)), e.MMaxErrRel,
+                                e.MMaxErrAbs, ExactNumber(kSensitivityStep));
+  e.MMaxErrRel = ExactNumber(std::min(relative, kSensitivityErrorBound));
+  e.MMaxErrAbs = ExactNumber(std::min(absolute, kSensitivityErrorBound * 1e-4));
+  // Room for the smaller steps the tighter bounds take.
+  const double maxStep = NumberOr(e.MMaxTimeStep, 1);
+  if (NumberOr(e.MMinTimeStep, 0) > maxStep * 1e-9) e.MMinTimeStep = ExactNumber(maxStep * 1e-9);
+  return note;
+}
+
 }  // namespace
 
 QString ComputeSensitivities(TKernel& kernel, const QString& library, const QStringList& parameters,
                              QStringList& outputs, const TSimulationPrefs& prefs, const TStudyProgress& progress,
-                             std::vector<TSensitivityRow>& rows, const TExperimentSetup& setup) {
+                             std::vector<TSensitivityRow>& rows, const TExperimentSetup& givenSetup, QString* note) {
   QString error;
   kernel.CreateExperiment(error);
   if (!error.isEmpty()) return error;
-  if (setup) error = setup(*kernel.Experiment());
+  if (givenSetup) error = givenSetup(*kernel.Experiment());
   if (!error.isEmpty()) return error;
+  const QString tightened = TightenErrorControl(*kernel.Experiment());
+  if (note) *note = tightened;
+  const TExperimentSetup setup = [&givenSetup](TExperiment& experiment) {
+    const QString problem = givenSetup ? givenSetup(experiment) : QString();
+    if (problem.isEmpty()) static_cast<void>(TightenErrorControl(experiment));
+    return problem;
+  };
   std::vector<double> base;
   for (const QString& name : parameters) {
     error = StudyValueOf(kernel, name, base.emplace_back());

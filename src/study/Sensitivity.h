@@ -18,14 +18,17 @@ struct TSensitivityRow {
 };
 
 inline constexpr double kSensitivityStep = 1e-4;
+// The largest relative error bound of the variable-step runs: far below the perturbation.
+inline constexpr double kSensitivityErrorBound = 1e-8;
 
 // Runs the base and the perturbed experiments and fills rows (per time, output and parameter in
-// the given orders). outputs empty: those shown during the base run. Returns the error text, empty
-// on success.
+// the given orders). outputs empty: those shown during the base run. A variable-step method runs
+// with its error bounds tightened to kSensitivityErrorBound (and a tenth of a thousandth of it
+// absolute), and note (when given) says so. Returns the error text, empty on success.
 [[nodiscard]] QString ComputeSensitivities(TKernel& kernel, const QString& library, const QStringList& parameters,
                                            QStringList& outputs, const TSimulationPrefs& prefs,
                                            const TStudyProgress& progress, std::vector<TSensitivityRow>& rows,
-                                           const TExperimentSetup& setup = {});
+                                           const TExperimentSetup& setup = {}, QString* note = nullptr);
 
 // The rows at the last time, largest |S| first (NaN last).
 std::vector<TSensitivityRow> RankAtEnd(const std::vector<TSensitivityRow>& rows);

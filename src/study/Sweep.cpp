@@ -28,9 +28,23 @@ QString TSweep::Fingerprint() const {
 }
 
 QString TSweep::Check() {
-  const QString error = PrepareExperiment(FGrid.front());
+  QString error = PrepareExperiment(FGrid.front());
+  if (error.isEmpty()) error = FKernel.Experiment()->CheckExperimentValues(FPrefs.DomainCheck);
   if (!error.isEmpty()) return error;
-  return FKernel.Experiment()->CheckExperimentValues(FPrefs.DomainCheck);
+  // Every value of every axis, so that a range that leaves the accepted values is refused before
+  // the first run rather than failing run by run.
+  for (size_t a = 0; a < FAxes.size(); ++a)
+    for (double value : FAxes[a].Values()) {
+      std::vector<double> point = FGrid.front();
+      point[a] = value;
+      error = PrepareExperiment(point);
+      if (error.isEmpty()) error = FKernel.Experiment()->CheckExperimentValues(FPrefs.DomainCheck);
+      if (!error.isEmpty())
+        return error.startsWith(QLatin1String("--vary"))
+                   ? error
+                   : QStringLiteral("--vary %1=%2: %3").arg(FAxes[a].Name, ExactNumber(value), error);
+    }
+  return QString();
 }
 
 TSweepRun TSweep::Run(int index, const TStudyProgress& progress) {
@@ -49,6 +63,8 @@ QString ExactNumber(double value) {
   return QString::fromLatin1(buffer, end - buffer);
 }
 
+QString SetColumnName(const QString& name) { return name + QStringLiteral(" (set)"); }
+
 QString CsvField(const QString& text) {
   if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n')) return text;
   QString quoted = text;
@@ -65,7 +81,8 @@ bool WriteSweepCsv(QIODevice& device, const std::vector<TSweepAxis>& axes, const
     }
   QTextStream out(&device);
   QStringList heading{QStringLiteral("run")};
-  for (const TSweepAxis& axis : axes) heading << CsvField(axis.Name);
+  // The set values are named apart from the stored columns, where the same name may come again.
+  for (const TSweepAxis& axis : axes) heading << CsvField(SetColumnName(axis.Name));
   for (const QString& name : columns) heading << CsvField(name);
   heading << QStringLiteral("error");
   out << heading.join(u',') << "\n";

@@ -19,8 +19,9 @@ public:
   TSweep(TKernel& kernel, QString library, std::vector<TSweepAxis> axes, TSimulationPrefs prefs,
          TExperimentSetup setup = {});
 
-  // Tries the first point on an experiment without running it: every name settable and every
-  // value acceptable to the experiment. Returns the error text, empty when the sweep can run.
+  // Tries the points on an experiment without running them: every name settable and every value
+  // of every axis acceptable to the experiment (accepted range, and the domain when the domain
+  // check is on). Returns the error text, empty when the sweep can run.
   [[nodiscard]] QString Check();
 
   int RunCount() const { return int(FGrid.size()); }
@@ -44,10 +45,13 @@ private:
 
 // A number as the shortest text that reads back to the same double.
 QString ExactNumber(double value);
+// The column of a study's table that holds the value a run set for name: "beta (set)", apart from
+// the stored output of the same name.
+QString SetColumnName(const QString& name);
 // A CSV field: the text, quoted when it holds a comma, a quote or a line break.
 QString CsvField(const QString& text);
 
-// The sweep's runs in long format: a names line "run", the axes, then the stored columns (time
-// first), and "error"; one line per stored row, the error message on each row of a failed run,
+// The sweep's runs in long format: a names line "run", the axes ("beta (set)"), then the stored
+// columns (time first), and "error"; one line per stored row, the error message on each row of a failed run,
 // and a single line for a failed run that stored nothing. False when the device cannot be written.
 bool WriteSweepCsv(QIODevice& device, const std::vector<TSweepAxis>& axes, const std::vector<TSweepRun>& runs);

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -656,6 +657,12 @@ void TfrmDefineExp::ValueEdited(TPage page, int row, int column)
     if (page == pgStates) {
         if (TExpStateVar* v = FExperiment->ExpStateVars.Find(name)) SetIfChanged(v->Value, text);
     } else if (TExpParameter* v = FExperiment->ExpParameters.Find(name)) {
+        if (const QString problem = v->AcceptedRangeProblem(text); !problem.isEmpty()) {
+            const QSignalBlocker blocker(grid);  // the old value back is no edit
+            grid->item(row, column)->setText(v->Value);
+            ErrorBox(this, problem);
+            return;
+        }
         SetIfChanged(v->Value, text);
     }
 }

@@ -84,10 +84,11 @@ bool TfrmMain::AuditAccuracy()
     QMessageBox box(report.AllAgree() ? QMessageBox::Information : QMessageBox::Warning, QStringLiteral("Audit accuracy"),
                     report.Verdict().left(1).toUpper() + report.Verdict().mid(1), QMessageBox::Ok, this);
     box.setInformativeText(report.AllAgree()
-                               ? QStringLiteral("A run with half the step (or a hundredth of the error bounds) "
-                                                "gives the same outputs.")
-                               : QStringLiteral("A run with half the step (or a hundredth of the error bounds) gives "
-                                                "other outputs: choose a smaller step or error bound."));
+                               ? QStringLiteral("A finer run (half the step, or a hundredth of the error bounds "
+                                                "and a tenth of the largest step) gives the same outputs.")
+                               : QStringLiteral("A finer run (half the step, or a hundredth of the error bounds "
+                                                "and a tenth of the largest step) gives other outputs: choose a "
+                                                "smaller step or error bound."));
     box.setDetailedText(report.Lines().join(u'\n'));
     box.exec();
     return report.AllAgree();

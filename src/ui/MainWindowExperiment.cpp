@@ -332,6 +332,14 @@ bool TfrmMain::OpenExperiment(const QString& fileName)
         UpdateCommands();
         return false;
     }
+    const TExperiment& loaded = *FKern->Experiment();
+    if (const QString other = loaded.OtherModelProblem(); !other.isEmpty() &&
+        FQuestion(other + QStringLiteral(": ") + loaded.UnmatchedText() + QStringLiteral(".\r\nUse it anyway?"),
+                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        FKern->CloseExperiment();
+        UpdateCommands();
+        return false;
+    }
     if (!ValidateExperiment(QStringLiteral("Use this experiment?"))) {
         FKern->CloseExperiment();
         UpdateCommands();

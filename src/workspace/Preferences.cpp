@@ -2,9 +2,11 @@
 #include "Preferences.h"
 
 #include "util/IniFile.h"
+#include "util/Utilities.h"
 
 #include <QFileInfo>
 
+#include <limits>
 #include <memory>
 #include <variant>
 
@@ -24,6 +26,9 @@ struct TPreferencesImpl::TKey {
     std::variant<bool TPreferences::*, int TPreferences::*, QString TPreferences::*> Field;
     std::variant<bool, int, QString> DefaultWhenReading;
     bool UsesTemplateDefault = false;
+    // The values an integer setting may take; one outside them is refused and the default used.
+    int Least = std::numeric_limits<int>::min();
+    int Most = std::numeric_limits<int>::max();
 };
 
 const std::vector<TPreferencesImpl::TKey>& TPreferencesImpl::Keys()
@@ -38,13 +43,13 @@ const std::vector<TPreferencesImpl::TKey>& TPreferencesImpl::Keys()
         {general, QStringLiteral("PromptSaveSimEnd"), &TPreferencesImpl::FGiveSaveMessage, true},
         {general, QStringLiteral("PromptSaveSimAbort"), &TPreferencesImpl::FAskSaveAbort, true},
         {general, QStringLiteral("DomainCheck"), &TPreferencesImpl::FDomainCheck, true},
-        {compiler, QStringLiteral("CompilerType"), &TPreferencesImpl::FCompilerType, DefaultCompilerType},
+        {compiler, QStringLiteral("CompilerType"), &TPreferencesImpl::FCompilerType, DefaultCompilerType, false, 0, 1},
         {compiler, QStringLiteral("CompilerDirectory"), &TPreferencesImpl::FCompilerDir, DefaultCompilerDir()},
         {compiler, QStringLiteral("TemplateDirectory"), &TPreferencesImpl::FTemplateDir, QString(), true},
-        {compiler, QStringLiteral("CodeBlockSize"), &TPreferencesImpl::FCodeBlockSize, 100},
+        {compiler, QStringLiteral("CodeBlockSize"), &TPreferencesImpl::FCodeBlockSize, 100, false, 1, 1000000},
         {compiler, QStringLiteral("QuickCompile"), &TPreferencesImpl::FQuickCompile, false},
         {tableGraph, QStringLiteral("ShowRowUnits"), &TPreferencesImpl::FShowRowUnits, true},
-        {tableGraph, QStringLiteral("ShowRowSources"), &TPreferencesImpl::FShowRowSources, 1},
+        {tableGraph, QStringLiteral("ShowRowSources"), &TPreferencesImpl::FShowRowSources, 1, false, 0, 2},
         {tableGraph, QStringLiteral("FormatLowerBound"), &TPreferencesImpl::FFormatLowerBound, QStringLiteral("0.001")},
         {tableGraph, QStringLiteral("FormatUpperBound"), &TPreferencesImpl::FFormatUpperBound, QStringLiteral("10000.0")},
         {tableGraph, QStringLiteral("FormatDefault"), &TPreferencesImpl::FFormatDefault, QStringLiteral("0.######")},
@@ -55,7 +60,8 @@ const std::vector<TPreferencesImpl::TKey>& TPreferencesImpl::Keys()
         {rawData, QStringLiteral("InclRowSources"), &TPreferencesImpl::FInclRowSources, false},
         {rawData, QStringLiteral("ShowPathSources"), &TPreferencesImpl::FShowPathSources, true},
         {rawData, QStringLiteral("FormatScientific"), &TPreferencesImpl::FFormatScientific, true},
-        {rawData, QStringLiteral("FormatNumDigits"), &TPreferencesImpl::FFormatNumDigits, 15},
+        // Beyond 17 significant digits a double has nothing more to tell.
+        {rawData, QStringLiteral("FormatNumDigits"), &TPreferencesImpl::FFormatNumDigits, 15, false, 1, 17},
         {screen, QStringLiteral("LocationX"), &TPreferencesImpl::FPositionX, -1},
         {screen, QStringLiteral("LocationY"), &TPreferencesImpl::FPositionY, -1},
         {screen, QStringLiteral("SizeX"), &TPreferencesImpl::FSizeW, -1},
@@ -74,16 +80,23 @@ QString TPreferencesImpl::LoadIni(const QString& iniFilename, const QString& dfl
         return QStringLiteral("Internal error: wrong settings file version");
 
     FDefaultDir = dfltTemplate;
+    FRefusedSettings.clear();
     for (const TKey& key : Keys()) {
         if (auto* field = std::get_if<bool TPreferences::*>(&key.Field)) {
             this->*(*field) = ini.ReadBool(key.Section, key.Key, std::get<bool>(key.DefaultWhenReading));
         } else if (auto* field = std::get_if<int TPreferences::*>(&key.Field)) {
-            this->*(*field) = ini.ReadInteger(key.Section, key.Key, std::get<int>(key.DefaultWhenReading));
+            const int deflt = std::get<int>(key.DefaultWhenReading);
+            const int value = ini.ReadInteger(key.Section, key.Key, deflt);
+            this->*(*field) = value >= key.Least && value <= key.Most ? value : deflt;
+            if (value < key.Least || value > key.Most)
+                FRefusedSettings << QStringLiteral("Settings file %1: %2=%3 is outside %4 to %5; the default %6 is used")
+                                        .arg(iniFilename, key.Key).arg(value).arg(key.Least).arg(key.Most).arg(deflt);
         } else {
             const QString deflt = key.UsesTemplateDefault ? dfltTemplate : std::get<QString>(key.DefaultWhenReading);
             this->*std::get<QString TPreferences::*>(key.Field) = ini.ReadString(key.Section, key.Key, deflt);
         }
     }
+    for (const QString& refused : FRefusedSettings) ShowWarning(refused);
     return QString();
 }
 

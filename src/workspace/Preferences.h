@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -66,6 +67,10 @@ public:
     // it is. Returns "Internal error: wrong settings file version" for a file older than "1.0"
     // (nothing is read then), else empty.
     [[nodiscard]] virtual QString LoadIni(const QString& iniFilename, const QString& dfltTemplate) = 0;
+    // The settings the last LoadIni refused because their values lie outside what makes sense
+    // (each a sentence naming the key, the value and the default used instead); each was also
+    // shown as a warning.
+    const QStringList& RefusedSettings() const { return FRefusedSettings; }
     // Writes every setting that has a key, keeping the rest of the file. Returns the error text,
     // empty on success (the program goes on either way).
     [[nodiscard]] virtual QString SaveIni(const QString& iniFilename) = 0;
@@ -84,6 +89,7 @@ public:
     virtual void SetInstallDirectory(const QString& installDirectory) = 0;
 
 protected:
+    QStringList FRefusedSettings;
     bool FSpeedButtons = true;
     bool FGiveSaveMessage = true;
     bool FAskSaveAbort = true;

@@ -284,3 +284,45 @@ TEST(ModelMaker, FormulaServiceIsBackToDependenciesAfterwards) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModelMaker, ComparisonsOfConditionsBecomeSwitchingFunctionsAndTimeComparisonsKnownTimes) {
+  TModel model;
+  AddState(model, "T", "heat - 0.1*(T - 5)", "15");
+  auto* heat = AddAux(model, "heat", "0");
+  SetConditional(heat->FormulaList, {"T < setpoint", "4", "<default>", "0"});
+  auto* pulse = AddState(model, "p", "0", "0");
+  SetConditional(pulse->FormulaList, {"time >= 5 & time < start + 0.08", "1", "<default>", "0"});
+  AddParameter(model, "setpoint", "20", cpAdjustable);
+  AddParameter(model, "start", "5", cpAdjustable);
+  AddSpecial(model, "f", spFreeze, "T")->Condition = "T > setpoint";  // the same comparison again
+  // A comparison inside a function works on its arguments: it is not one of the model's switches.
+  SetConditional(AddFunction(model, "above", "a, b", "0")->FormulaList, {"a > b", "1", "<default>", "0"});
+  AddAux(model, "flag", "above(T, 30)");
+  const QStringList lines = Generate(model, 1, 0,
+                                     {"// %CalculateAuxVars", "// %CalculateDerivs", "// %Switch count",
+                                      "// %Switch functions", "// %Switch times", "// %Switch texts"});
+  const qsizetype count = lines.indexOf("  return 3;");
+  ASSERT_GE(count, 0) << lines.join("\n").toStdString();
+  EXPECT_EQ(lines.mid(count + 1),
+            QStringList({"  g[1] = (stVar[1]) - (parCon[1]);", "  g[2] = (stVar[0]) - (5.0);",
+                         "  g[3] = (stVar[0]) - (parCon[2]+0.08);", "  case 2: return 5.0;",
+                         "  case 3: return parCon[2]+0.08;", "  case 1: return \"T < setpoint\";",
+                         "  case 2: return \"time >= 5 & time < start + 0.08\";",
+                         "  case 3: return \"time >= 5 & time < start + 0.08\";"}));
+  // Delphi sources have no switching functions.
+  EXPECT_EQ(Generate(model, 0, 0, {"{%CalculateAuxVars", "{%Switch count"}).filter("return 3").size(), 0);
+}
+
+TEST(ModelMaker, SwitchTextsAreSafeStringLiterals) {
+  EXPECT_EQ(TSwitchFunctions::CString(QStringLiteral("a \"b\" \\ ??= \u00e9\n")),
+            QStringLiteral("\"a \\\"b\\\" \\\\ \\077\\077= \\303\\251\\012\""));
+  EXPECT_TRUE(TSwitchFunctions::IsRunConstant(QStringLiteral("divide(parCon[1],2.0)+1e-3")));
+  EXPECT_FALSE(TSwitchFunctions::IsRunConstant(QStringLiteral("auxVar[1]")));
+  EXPECT_FALSE(TSwitchFunctions::IsRunConstant(QStringLiteral("sin(parCon[1])")));
+  EXPECT_TRUE(TSwitchFunctions::IsTime(QStringLiteral("stVar[0]")));
+  EXPECT_FALSE(TSwitchFunctions::IsTime(QStringLiteral("stVar[0]*2.0")));
+}
+
+}  // namespace

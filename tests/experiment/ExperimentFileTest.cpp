@@ -220,6 +220,9 @@ TEST_F(ExperimentFileTest, VariablesAreMatchedByComponentName) {
   EXPECT_EQ(loaded->ExpStateVars.Find("Zweite")->Value, "2.5");
   EXPECT_TRUE(loaded->ExpStateVars.Find("x3")->Value.isEmpty());
   EXPECT_EQ(loaded->ExpParameters.Count(), 0);
+  // The values dropped are named, for whoever uses the file anyway.
+  EXPECT_EQ(loaded->Unmatched, (QStringList{"x1", "k"}));
+  EXPECT_TRUE(loaded->UnmatchedText().endsWith("none named x1, k (dropped)")) << loaded->UnmatchedText().toStdString();
 }
 
 TEST_F(ExperimentFileTest, ReaderTakesKnownItemsAndSkipsTheRest) {

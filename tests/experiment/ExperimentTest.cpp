@@ -356,6 +356,30 @@ TEST_F(ExperimentTest, ValidationReportsTheFirstProblem) {
          k.Value = "5";
        },
        true, "Value for k must be within range [, 3]"},
+      // The accepted range of an Adjustable parameter holds with the domain check off too.
+      {"above the accepted range",
+       [](TExperiment& e) {
+         TExpParameter& k = *e.ExpParameters.Find("k");
+         k.MinAccepted = "0";
+         k.MaxAccepted = "5";
+         k.Value = "9";
+       },
+       false, "Value for k must be within range [0, 5]"},
+      {"at the accepted bound",
+       [](TExperiment& e) {
+         TExpParameter& k = *e.ExpParameters.Find("k");
+         k.MinAccepted = "0";
+         k.MaxAccepted = "5";
+         k.Value = "5";
+       },
+       false, ""},
+      {"below an accepted lower bound alone",
+       [](TExperiment& e) {
+         TExpParameter& k = *e.ExpParameters.Find("k");
+         k.MinAccepted = "0.01";
+         k.Value = "0";
+       },
+       false, "Value for k must be within range [0.01, ]"},
       {"tabular without file", [](TExperiment& e) { e.ExpTabulars.Find("dose")->Filename = "  "; }, false,
        "Tabular dose has no filename"},
       {"tabular column", [](TExperiment& e) { e.ExpTabulars.Find("dose")->ColumnNumber = 1; }, false,
@@ -398,9 +422,38 @@ TEST_F(ExperimentTest, ModelIdentityCheckNamesTheFirstDifference) {
   }
   auto e = NewExperiment();
   e->ModelName = "Other";
+  EXPECT_EQ(e->OtherModelProblem(), "The experiment is one of the model [Other], not of this model [Decay]");
   e->CopyModelInfo();
   EXPECT_TRUE(e->CheckModelInfoValid().isEmpty());
+  EXPECT_TRUE(e->OtherModelProblem().isEmpty());
   EXPECT_TRUE(e->Changed);
+  e->ModelVersion = "0.1";  // another version of the same model is no other model
+  EXPECT_TRUE(e->OtherModelProblem().isEmpty());
+  e->ModelName = "Decay (expanded)";  // nor the plain model an array model was expanded into
+  EXPECT_TRUE(e->OtherModelProblem().isEmpty());
+}
+
+TEST_F(ExperimentTest, AcceptedRangeComesFromTheModelThroughTheContext) {
+  TParameter& k = *model->Parameters.Find("k");
+  k.ConParKind = cpAdjustable;
+  k.MinAccepted = "0";
+  k.MaxAccepted = "5";
+  RebuildContext();
+  EXPECT_EQ(context->FindParameter("k")->MaxAccepted, "5");
+  // Through the context file and back, as a bundle without model source reads it.
+  QString error;
+  context->Save(Path("c.meta_exp"), error);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  TExperimentContext read;
+  read.Load(Path("c.meta_exp"), error);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  ASSERT_TRUE(read.FindParameter("k"));
+  EXPECT_EQ(read.FindParameter("k")->MinAccepted, "0");
+  EXPECT_EQ(read.FindParameter("k")->MaxAccepted, "5");
+  auto e = NewExperiment();
+  EXPECT_EQ(e->ExpParameters.Find("k")->AcceptedRangeProblem("5.5"), "Value for k must be within range [0, 5]");
+  EXPECT_TRUE(e->ExpParameters.Find("k")->AcceptedRangeProblem("2").isEmpty());
+  EXPECT_TRUE(e->ExpParameters.Find("k")->AcceptedRangeProblem("").isEmpty());  // the default applies
 }
 
 // ---- Values from a data file ----

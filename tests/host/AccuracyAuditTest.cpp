@@ -30,8 +30,12 @@ TEST(AccuracyAudit, ComparesWithTheFinerRunAtTheRunsTimes) {
     bool agrees;
   } cases[] = {
       {"same values", {0, 1, 2}, {0, 1, 2}, line, line, 0, 0, true},
-      // The finer run has other times: a straight line interpolates exactly.
+      // The finer run has other times: only the moments both stored are compared.
       {"finer times", {0, 1, 2}, {0, 0.3, 0.5, 1.5, 2}, line, line, 0, 0, true},
+      // A fixed step of 0.2 with outputs every 0.5 stores 0.6 and 1.6 where the finer run stores
+      // 0.5 and 1.5: a curve is never judged between stored moments.
+      {"neighbouring moments", {0, 0.6, 1.0, 1.6, 2.0}, {0, 0.5, 1.0, 1.5, 2.0}, [](double t) { return std::sin(t); },
+       [](double t) { return std::sin(t); }, 0, 0, true},
       {"a difference", {0, 1, 2}, {0, 1, 2}, [](double t) { return t == 1 ? 3.1 : 2 * t + 1; }, line, 0.1, 1, false},
       {"within the tolerance", {0, 1, 2}, {0, 1, 2}, [](double t) { return 2 * t + 1 + 1e-9; }, line, 1e-9, 0, true},
       {"not a number", {0, 1}, {0, 1}, [](double t) { return t == 1 ? NAN : 1.0; }, [](double) { return 1.0; },
@@ -53,7 +57,12 @@ TEST(AccuracyAudit, ComparesWithTheFinerRunAtTheRunsTimes) {
   const TAuditReport flagged = CompareRuns(Rows({0, 1, 2}, [](double t) { return t == 1 ? 3.1 : 2 * t + 1; }),
                                            Rows({0, 1, 2}, line), 1e-6);
   EXPECT_EQ(flagged.Verdict(), "outputs that do not agree to 1e-06: x (0.1 at t = 1)");
-  EXPECT_EQ(CompareRuns(Rows({0}, line), Rows({0}, line), 1e-3).Verdict(), "all outputs agree to 0.001");
+  EXPECT_EQ(CompareRuns(Rows({0}, line), Rows({0}, line), 1e-3).Verdict(), "all outputs agree to 0.001 at 1 moment");
+  EXPECT_EQ(CompareRuns(Rows({0, 0.1 + 0.2}, line), Rows({0, 0.3}, line), 1e-3).Moments, 2)
+      << "times that differ by rounding only are the same moment";
+  const TAuditReport apart = CompareRuns(Rows({0.5, 1.5}, line), Rows({0, 1, 2}, line), 1e-3);
+  EXPECT_FALSE(apart.AllAgree());
+  EXPECT_EQ(apart.Verdict(), "the two runs stored no moment in common: nothing to compare");
 }
 
 TEST(AccuracyAudit, TheFinerRunHalvesTheStepOrDividesTheErrorBounds) {
@@ -74,12 +83,21 @@ TEST(AccuracyAudit, TheFinerRunHalvesTheStepOrDividesTheErrorBounds) {
   adaptive.MMaxErrAbs = "1e-8";
   adaptive.MMinTimeStep = "bad";
   adaptive.MMaxTimeStep = "1";
-  EXPECT_EQ(AuditTolerance(adaptive), 1e-4);
+  EXPECT_DOUBLE_EQ(AuditTolerance(adaptive), 1e-2) << "a hundred times the bound: the error of a whole run";
   RefineForAudit(adaptive);
   EXPECT_EQ(adaptive.MMaxErrRel, "1e-06");
   EXPECT_EQ(adaptive.MMaxErrAbs, "1e-10");
   EXPECT_EQ(adaptive.MMinTimeStep, "bad") << "left for the run control to warn about";
-  EXPECT_EQ(adaptive.MMaxTimeStep, "1");
+  EXPECT_EQ(adaptive.MMaxTimeStep, "0.1") << "a pulse that both runs step over is found";
+
+  TExperiment longRun;
+  longRun.MTypeOfTimeStep = 2;
+  longRun.MMinTimeStep = "1e-9";
+  longRun.MTimeSetting = 1;
+  longRun.MStartTime = "0";
+  longRun.MEndTime = "4e5";
+  RefineForAudit(longRun);
+  EXPECT_EQ(longRun.MMinTimeStep, "4e-09") << "a minimum step that still counts next to the end time";
 }
 
 }  // namespace

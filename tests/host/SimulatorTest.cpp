@@ -363,7 +363,7 @@ TEST_F(SimulatorTest, MissingTabularFileEndsTheStartWithItsMessage) {
   EXPECT_EQ(Data().Rows(), 0);
 }
 
-TEST_F(SimulatorTest, RunEndingWithinHalfTheMinimumStepNeverStarts) {
+TEST_F(SimulatorTest, RunEndingWithinHalfTheMinimumStepNeverStartsAndSaysWhy) {
   experiment.MEndTime = "0.02";  // step 0.05
   ASSERT_TRUE(run->Init(*library));
   run->StartStop();
@@ -371,6 +371,41 @@ TEST_F(SimulatorTest, RunEndingWithinHalfTheMinimumStepNeverStarts) {
   EXPECT_EQ(run->FormState(), TSimulationRun::kIdle);
   EXPECT_FALSE(run->TimerWanted());
   EXPECT_EQ(Data().Rows(), 0);
+  EXPECT_EQ(feedback.errors, QStringList{"Nothing to run: the step 0.05 is longer than the run from 0 to 0.02"});
+}
+
+// Rows that would not fit in the memory a run may fill: refused before the start when their number
+// is known, and stopped at the limit when a variable step makes it unknown.
+TEST_F(SimulatorTest, RowsBeyondTheMemoryAtHandAreRefusedOrStopped) {
+  TSimulationPrefs prefs;
+  prefs.MaxStoredBytes = 100;
+  prefs.FewerRowsHint = "fewer, please";
+  run = std::make_unique<TSimulationRun>(experiment, feedback, prefs);
+  ASSERT_TRUE(run->Init(*library));
+  run->StartStop();
+  EXPECT_EQ(run->FormState(), TSimulationRun::kIdle);
+  EXPECT_EQ(Data().Rows(), 0);
+  ASSERT_EQ(feedback.errors.size(), 1);
+  EXPECT_TRUE(feedback.errors[0].startsWith("The run would store 12 rows of ")) << feedback.errors[0].toStdString();
+  EXPECT_TRUE(feedback.errors[0].endsWith("(fewer, please)")) << feedback.errors[0].toStdString();
+
+  feedback.errors.clear();
+  experiment.MMethod = "RKqs";
+  experiment.MTypeOfTimeStep = 2;
+  experiment.MMinTimeStep = "1e-6";
+  experiment.MMaxTimeStep = "0.01";
+  experiment.MIniTimeStep = "0.01";
+  experiment.OutputControlNr = 1;  // a row every step: how many is not known beforehand
+  const int rowBytes = int(experiment.StoredNames().size()) * 8;
+  prefs.MaxStoredBytes = 5 * rowBytes;
+  run = std::make_unique<TSimulationRun>(experiment, feedback, prefs);
+  ASSERT_TRUE(run->Init(*library));
+  run->StartStop();
+  RunToEnd();
+  EXPECT_EQ(run->FormState(), TSimulationRun::kIdle);
+  EXPECT_EQ(Data().Rows(), 5);
+  ASSERT_EQ(feedback.errors.size(), 1);
+  EXPECT_TRUE(feedback.errors[0].startsWith("The run stopped at time ")) << feedback.errors[0].toStdString();
 }
 
 TEST_F(SimulatorTest, SettingThatIsNotANumberIsWarnedAboutAndGetsItsDefault) {

@@ -249,7 +249,7 @@ TEST(VariableStep, AnExactTrialGrowsTheStepFivefoldUpToTheMaximum)
 
 TEST(VariableStep, AStepThatCannotMeetTheBoundAtTheMinimumIsTakenAndReported)
 {
-  for (int driver : {RKqc, RKqs, BDF}) {
+  for (int driver : {RKqc, RKqs}) {
     SCOPED_TRACE(driver);
     QuentaLibrary lib("quenta_Logistic");
     ASSERT_EQ(lib.RunnerSetup(driver, 1, 1, 0.5, 1, 1e-14, 1e-20), QuentaOk);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -26,11 +27,9 @@ struct Reference {
 constexpr Reference RobertsonReference[] = {
     {40, {0.7158270687194009, 9.185534764556773e-06, 0.28416374574583697}},
     {4e5, {0.004938274520979786, 1.9849940879543587e-08, 0.9950617056290815}},
-    {4e10, {5.2083451767983834e-08, 2.0833381779251387e-13, 0.9999999479163437}},
 };
 
-// Integrates to endTime, the only output moment; the value of each state variable there. Steps that
-// had to be taken at the minimum step end an interval early (status 3); the run goes on.
+// Integrates to endTime, the only output moment; the value of each state variable there.
 std::vector<double> EndValues(const char* model, int driver, double endTime, double minStep, double maxStep,
                               double relErr, double absErr)
 {
@@ -39,10 +38,8 @@ std::vector<double> EndValues(const char* model, int driver, double endTime, dou
   EXPECT_EQ(lib.RunnerSetTimeControl(0, endTime, Synchronize, endTime, 1), QuentaOk);
   EXPECT_EQ(lib.SetInitialState(), QuentaOk);
   double t = 0;
-  int forced = 0;
-  while (lib.Interval(&t) == quenta::StatusMinStepForced && forced < 100) ++forced;
+  EXPECT_EQ(lib.Interval(&t), StatusEndTime);
   EXPECT_DOUBLE_EQ(t, endTime);
-  if (forced > 0) std::printf("%s to t = %g: %d steps forced at the minimum step %g\n", model, endTime, forced, minStep);
   std::vector<double> values;
   for (int i = 1; i <= lib.RInfoNumStVar(); ++i) values.push_back(lib.Value(i));
   return values;
@@ -75,6 +72,22 @@ TEST(StiffProblems, RobertsonMatchesTheReferenceToTheEnd)
     const std::vector<double> y = EndValues("quenta_Robertson", BDF, r.time, minStep, r.time, 1e-10, 1e-20);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(y[i], r.values[i], 1e-6 * r.values[i]) << "y" << i + 1;
   }
+}
+
+// To t = 4e10 the minimum step cannot be below 4e-5 (it would vanish next to the end time), and
+// the first steps of Robertson's problem must be far shorter to meet the bounds: the run refuses,
+// saying why, where it used to go on with bounds a hundred times looser and more.
+TEST(StiffProblems, RobertsonToFourTimesTenToTheTenRefusesBoundsItCannotMeet)
+{
+  QuentaLibrary lib("quenta_Robertson");
+  ASSERT_EQ(lib.RunnerSetup(BDF, ManualInitialStep, 4e-5, 4e-5, 4e10, 1e-10, 1e-20), QuentaOk);
+  ASSERT_EQ(lib.RunnerSetTimeControl(0, 4e10, Synchronize, 4e10, 1), QuentaOk);
+  ASSERT_EQ(lib.SetInitialState(), QuentaOk);
+  double t = 0;
+  int32_t status = 0;
+  EXPECT_EQ(lib.RunnerDoOutputInterval(&t, &status), QuentaFailed);
+  EXPECT_EQ(std::string(lib.RunnerGetErrorMessage()),
+            "BDF method: the error bounds cannot be met with the minimum step: At t = 0 and h = 4e-05, the corrector convergence test failed repeatedly or with |h| = hmin.");
 }
 
 // Van der Pol's oscillator, x' = y, y' = mu (1 - x^2) y - x, mu = 1000, from (2, 0): one and two

@@ -72,6 +72,19 @@ TEST(Distribution, QuantilesOfEachKind) {
   EXPECT_NEAR(Quantile(Parsed(" Triangular( 0 , 1 , 4 ) "), 0.625), 4.0 - std::sqrt(0.375 * 4 * 3), 1e-12);
 }
 
+// The distribution function undoes the quantile, which truncating a distribution to a value's
+// bounds relies on.
+TEST(Distribution, CdfIsTheInverseOfTheQuantile) {
+  for (const char* text : {"normal(1.9,0.2)", "lognormal(0,0.5)", "uniform(-1,3)", "triangular(0,1,4)",
+                           "triangular(0,0,2)"}) {
+    const TDistribution d = Parsed(text);
+    for (double u : {0.001, 0.1, 0.37, 0.5, 0.9, 0.999}) EXPECT_NEAR(Cdf(d, Quantile(d, u)), u, 1e-8) << text << " " << u;
+  }
+  EXPECT_EQ(Cdf(Parsed("lognormal(0,1)"), -1), 0.0);
+  EXPECT_EQ(Cdf(Parsed("uniform(1,2)"), 5), 1.0);
+  EXPECT_NEAR(Cdf(Parsed("normal(1.9,0.2)"), 2.0), 0.691462461274013, 1e-12);
+}
+
 TEST(Distribution, RefusesUnknownFormsAndImpossibleParameters) {
   for (const char* text : {"", "normal", "normal(1)", "normal(1,2,3)", "normal(1,-1)", "gamma(1,2)", "uniform(3,1)",
                            "triangular(0,5,4)", "triangular(1,1,1)", "normal(a,1)", "External", "uniform(0,inf)"}) {

@@ -73,7 +73,7 @@ TEST(SweepCsv, LongFormatWithTheErrorOfAFailedRunOnItsRows) {
   buffer.open(QIODevice::WriteOnly);
   ASSERT_TRUE(WriteSweepCsv(buffer, {Axis("r=0.1:0.3:3")}, {good, stored, nothing}));
   EXPECT_EQ(QString::fromUtf8(buffer.data()),
-            QStringLiteral("run,r,time,N,error\n"
+            QStringLiteral("run,r (set),time,N,error\n"
                            "1,0.1,0,10,\n"
                            "1,0.1,1,12.5,\n"
                            "2,0.2,0,10,\"Floating point division by zero, in computation of growth\"\n"

@@ -96,7 +96,7 @@ TEST_F(ZeltoCliFit, RecoversRateAndCapacityFromTwoDataSetsWithinTheirStandardErr
 
   const std::vector<QStringList> estimates = CsvRows(Out("est.csv"));
   ASSERT_EQ(estimates.size(), 3u);
-  EXPECT_EQ(estimates[0], (QStringList{"name", "estimate", "standard error", "lower", "upper"}));
+  EXPECT_EQ(estimates[0], (QStringList{"name", "estimate", "standard error", "lower", "upper", "note"}));
   const std::map<QString, double> truth{{"r", 0.5}, {"K", 1000}};
   for (size_t i = 1; i < estimates.size(); ++i) {
     const QStringList& e = estimates[i];
@@ -107,7 +107,7 @@ TEST_F(ZeltoCliFit, RecoversRateAndCapacityFromTwoDataSetsWithinTheirStandardErr
     EXPECT_TRUE(fit.Out.contains(QRegularExpression(QStringLiteral("\n  %1 +%2 ").arg(e[0]).arg(value, 0, 'g', 8))))
         << fit.Out.toStdString();
   }
-  EXPECT_EQ(estimates[1].mid(3), (QStringList{"0.01", "2"}));  // the model's accepted bounds
+  EXPECT_EQ(estimates[1].mid(3), (QStringList{"0.01", "2", ""}));  // the model's accepted bounds, within them
 
   const std::vector<QStringList> residuals = CsvRows(Out("res.csv"));
   ASSERT_EQ(residuals.size(), 23u);
@@ -220,7 +220,7 @@ TEST_F(ZeltoCliFit, ASweepOfTheGrowthRateMatchesTheClosedFormAtEveryRun) {
   ASSERT_EQ(sweep.ExitCode, 0) << sweep.Err.toStdString();
   const std::vector<QStringList> rows = CsvRows(Out("sweep.csv"));
   ASSERT_FALSE(rows.empty());
-  ASSERT_EQ(rows[0].mid(0, 4), (QStringList{"run", "r", "time", "N"}));
+  ASSERT_EQ(rows[0].mid(0, 4), (QStringList{"run", "r (set)", "time", "N"}));
   std::map<int, int> rowsOfRun;
   for (size_t i = 1; i < rows.size(); ++i) {
     const QStringList& row = rows[i];

@@ -75,7 +75,7 @@ TEST_F(ZeltoCliSweep, ATwoByThreeGridRunsSixTimesAsSingleRunsWould) {
   EXPECT_FALSE(sweep.Err.contains(QStringLiteral("Compiling"))) << sweep.Err.toStdString();
   const TCsv csv = ReadCsvFile(Out("sweep.csv"));
   ASSERT_GE(csv.Names.size(), 6);
-  EXPECT_EQ(csv.Names.mid(0, 4), (QStringList{"run", "alpha", "prey", "time"}));
+  EXPECT_EQ(csv.Names.mid(0, 4), (QStringList{"run", "alpha (set)", "prey (set)", "time"}));
   EXPECT_EQ(csv.Names.last(), QStringLiteral("error"));
 
   // The runs by number, with their varied values and their rows (the columns after "run" and the axes).
@@ -173,7 +173,8 @@ TEST_F(ZeltoCliSweep, AFailingRunIsRecordedAndTheStudyGoesOn) {
                                     QStringLiteral("N=19:25:3"), QStringLiteral("--csv"), Out("spread.csv"),
                                     QStringLiteral("--jobs"), QStringLiteral("2")});
   EXPECT_EQ(spread.ExitCode, 1);
-  EXPECT_TRUE(spread.Err.startsWith(QStringLiteral("zelto-cli sweep: run 1 (N=19): Floating point division by zero")))
+  // After the line that names the experiment the study starts from.
+  EXPECT_TRUE(spread.Err.contains(QStringLiteral("accuracy\nzelto-cli sweep: run 1 (N=19): Floating point division by zero")))
       << spread.Err.toStdString();
   EXPECT_TRUE(spread.Err.endsWith(QStringLiteral("\nzelto-cli sweep: 1 of 3 runs failed\n"))) << spread.Err.toStdString();
   QFile one(Out("fault.csv")), two(Out("spread.csv"));
@@ -458,5 +459,26 @@ TEST_F(ZeltoCliSensitivity, ValuesThatCannotBeVariedAreRefusedInOneLine) {
     EXPECT_EQ(result.ExitCode, 2) << params << result.Err.toStdString();
     EXPECT_EQ(result.Err.count(u'\n'), 1) << result.Err.toStdString();
     EXPECT_TRUE(result.Out.isEmpty());
+  }
+}
+
+// At the default error bounds of a variable-step method the difference quotient would measure the
+// error control; the runs take bounds far below the perturbation instead, and say so.
+TEST_F(ZeltoCliSensitivity, AVariableStepRunsWithBoundsFarBelowThePerturbation) {
+  const TCliResult result = RunCli({QStringLiteral("sensitivity"), Bundle(), QStringLiteral("--params"),
+                                    QStringLiteral("r"), QStringLiteral("--method"), QStringLiteral("BDF"),
+                                    QStringLiteral("--output-control"), QStringLiteral("sync"),
+                                    QStringLiteral("--output-step"), QStringLiteral("0.5"), QStringLiteral("--csv"),
+                                    Out("s.csv")});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err.toStdString();
+  EXPECT_TRUE(result.Err.contains(QStringLiteral("note: the runs use the relative error bound 1e-08 and the absolute 1e-12")))
+      << result.Err.toStdString();
+  const TCsv csv = ReadCsvFile(Out("s.csv"));
+  const double K = 1000, N0 = 10, r = 0.5, a = K / N0 - 1;
+  ASSERT_FALSE(csv.Rows.empty());
+  for (const QStringList& row : csv.Rows) {
+    const double t = row[0].toDouble(), decay = std::exp(-r * t);
+    const double exact = r * t * a * decay / (1 + a * decay);
+    EXPECT_NEAR(row[3].toDouble(), exact, 1e-3 * std::abs(exact) + 1e-6) << row.join(u',').toStdString();
   }
 }

@@ -347,6 +347,59 @@ TEST_F(ExperimentDialogs, LayoutReachesTheChartAndSurvivesRedrawing)
     EXPECT_FALSE(chart->yAxis->label().isEmpty());
 }
 
+// A value typed for an Adjustable parameter outside its accepted range is refused with the same
+// message as zelto-cli gives, and the cell shows the value the experiment keeps.
+TEST_F(ExperimentDialogs, TheEditorRefusesAValueOutsideTheAcceptedRange)
+{
+    FWindow.ExpActions().NewExperiment->trigger();
+    TfrmDefineExp* editor = FWindow.ExperimentWindow();
+    ASSERT_NE(editor, nullptr);
+    TExpParameter& k = *Experiment().ExpParameters.Find(QStringLiteral("k"));
+    k.MinAccepted = QStringLiteral("0");
+    k.MaxAccepted = QStringLiteral("0.5");
+    editor->Pages()->setCurrentIndex(TfrmDefineExp::pgParameters);
+    QTableWidget* grid = editor->Grid(TfrmDefineExp::pgParameters);
+    ASSERT_NE(grid, nullptr);
+    const int row = RowOf(grid, 0, QStringLiteral("k"));
+    ASSERT_GE(row, 0);
+    ASSERT_NE(grid->item(row, 3), nullptr);
+
+    grid->item(row, 3)->setText(QStringLiteral("9"));
+    ASSERT_TRUE(WaitFor([&] { return !FScript.Texts().isEmpty(); }));
+    EXPECT_EQ(FScript.Texts(), QStringList{QStringLiteral("Value for k must be within range [0, 0.5]")});
+    EXPECT_TRUE(k.Value.isEmpty());
+    EXPECT_EQ(grid->item(row, 3)->text(), QString());
+
+    grid->item(row, 3)->setText(QStringLiteral("0.25"));
+    EXPECT_EQ(k.Value, QStringLiteral("0.25"));
+    EXPECT_EQ(FScript.Texts().size(), 1);
+}
+
+// An experiment file of another model is opened only when the user says so, after being told
+// whose it is and that its values are matched by name.
+TEST_F(ExperimentDialogs, AnExperimentOfAnotherModelIsOpenedOnlyWhenTheUserSaysSo)
+{
+    const QString foreign = QStringLiteral(ZELTO_BUILD_DIR "/share/zelto/Example Models/PredatorPrey/PredatorPrey.exp");
+    QStringList questions;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    FWindow.SetQuestion([&](const QString& text, QMessageBox::StandardButtons) {
+        questions << text;
+        return text.startsWith(QStringLiteral("Experiment has changed")) ? QMessageBox::No : answer;
+    });
+    EXPECT_FALSE(FWindow.OpenExperiment(foreign));
+    EXPECT_EQ(FWindow.Kern().Experiment(), nullptr);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("The experiment is one of the model [Predator-prey], not of this model [")))
+        << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("matched by name"))) << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("Use it anyway?")));
+
+    answer = QMessageBox::Yes;
+    EXPECT_TRUE(FWindow.OpenExperiment(foreign));
+    EXPECT_NE(FWindow.Kern().Experiment(), nullptr);
+    FWindow.SetQuestion([](const QString&, QMessageBox::StandardButtons) { return QMessageBox::No; });  // for closing
+}
+
 TEST_F(ExperimentDialogs, PrintExperimentPrintsTheListingWithItsPendingEdit)
 {
     const TRiverBundle& river = CompiledRiver();

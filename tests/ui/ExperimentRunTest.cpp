@@ -381,7 +381,7 @@ TEST_F(ExperimentRun, AuditAccuracyFlagsACoarseStepAndPassesAFineOne)
     EXPECT_GT(coarseRows, 1);
 
     const QString fine = audit(QStringLiteral("0.01"));
-    EXPECT_EQ(fine, QStringLiteral("All outputs agree to 1e-06"));
+    EXPECT_TRUE(fine.startsWith(QStringLiteral("All outputs agree to 1e-06 at "))) << fine.toStdString();
     EXPECT_GT(Experiment().ExperimentData->Rows(), 0);
 }
 

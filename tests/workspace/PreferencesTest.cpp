@@ -1,5 +1,6 @@
 // The preferences: defaults, reading and writing the settings file, bad settings files.
 #include "workspace/Preferences.h"
+#include "util/Utilities.h"
 
 #include "util/IniFile.h"
 
@@ -225,6 +226,29 @@ TEST_F(Preferences, FileValuesAreReadLikeTheProgramWritesThem)
     WriteIni("[PrefTableGraph]\nShowRowSources=always\n");
     ASSERT_EQ(p.LoadIni(FIni, FTemplate), QString());
     EXPECT_EQ(p.ShowRowSources(), 1);
+}
+
+TEST_F(Preferences, ValuesOutOfTheirSensibleRangeAreRefusedWithAWarning)
+{
+    WriteIni("[PrefRawData]\nFormatNumDigits=0\n[PrefTableGraph]\nShowRowSources=7\n"
+             "[PrefCompiler]\nCodeBlockSize=-5\n");
+    QStringList warnings;
+    SetWarningHandler([&warnings](const QString& message) { warnings << message; });
+    TPreferencesImpl p;
+    ASSERT_EQ(p.LoadIni(FIni, FTemplate), QString());
+    SetWarningHandler({});
+    EXPECT_EQ(p.FormatNumDigits(), 15);
+    EXPECT_EQ(p.ShowRowSources(), 1);
+    EXPECT_EQ(p.CodeBlockSize(), 100);
+    ASSERT_EQ(p.RefusedSettings().size(), 3);
+    EXPECT_EQ(warnings, p.RefusedSettings());
+    EXPECT_TRUE(p.RefusedSettings().join(u'|').contains("FormatNumDigits=0 is outside 1 to 17; the default 15 is used"))
+        << p.RefusedSettings().join(u'|').toStdString();
+
+    WriteIni("[PrefRawData]\nFormatNumDigits=17\n");  // the edges are fine
+    ASSERT_EQ(p.LoadIni(FIni, FTemplate), QString());
+    EXPECT_EQ(p.FormatNumDigits(), 17);
+    EXPECT_TRUE(p.RefusedSettings().isEmpty());
 }
 
 TEST_F(Preferences, SettingsFileVersions)

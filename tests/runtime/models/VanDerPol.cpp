@@ -197,6 +197,7 @@ double DefaultValue(int32_t varNumber)
   return NoDefault;
 }
 
+QUENTA_NO_SWITCHES
 QUENTA_MODEL_ENTRY_POINTS
 
 }  // namespace quenta
