@@ -1,6 +1,7 @@
 // The zelto-cli commands on models: check, compile, expand, export and import.
 #include "CliCommands.h"
 #include "CliExperimentSource.h"
+#include "CliPassword.h"
 #include "CliSupport.h"
 
 #include "check/ArrayExpansion.h"
@@ -13,6 +14,7 @@
 #include "interchange/ModelPorter.h"
 #include "kernel/Kernel.h"
 #include "model/Model.h"
+#include "workspace/BuiltLibraries.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
 #include "util/Utilities.h"
@@ -21,7 +23,48 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <csignal>
+#include <iterator>
+
 namespace {
+
+// The signal (INT, TERM or HUP) that asked a compile to stop; 0 while none did.
+volatile std::sig_atomic_t StopSignal = 0;
+
+void RecordStopSignal(int signal) { StopSignal = signal; }
+
+// While a compile runs, INT, TERM and HUP stop it instead of ending the program at once: the
+// driver then ends the compiler's whole process group and removes its private folder, and the
+// program ends by the same signal afterwards (EndIfStopped).
+class TCompileSignals {
+public:
+  TCompileSignals() {
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+      struct sigaction action{};
+      action.sa_handler = RecordStopSignal;
+      sigemptyset(&action.sa_mask);
+      sigaction(kSignals[i], &action, &FPrevious[i]);
+    }
+  }
+  ~TCompileSignals() {
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &FPrevious[i], nullptr);
+  }
+  TCompileSignals(const TCompileSignals&) = delete;
+  TCompileSignals& operator=(const TCompileSignals&) = delete;
+
+  // After everything of the compile is gone: a stop signal ends the program as it would have.
+  static void EndIfStopped(const QString& command) {
+    const int signal = StopSignal;
+    if (signal == 0) return;
+    PrintError(command, QStringLiteral("stopped by signal %1 during the compile; nothing was changed").arg(signal));
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+
+private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction FPrevious[std::size(kSignals)]{};
+};
 
 // Compiler status on standard error; on a failure the compiler's error lines, those in the model
 // source named by their component.
@@ -36,6 +79,7 @@ public:
     if (!text.isEmpty() && text != FLast) PrintStatus(QStringLiteral("  ") + text);
     FLast = text;
   }
+  bool ProcessPendingEvents() override { return StopSignal == 0; }
   void ShowError(const QString& message) override { FErrors << message; }
   void ShowCompilerErrors(const QStringList& lines) override { FCompilerErrors = lines; }
   // The log stays in the model's folder; its error lines are shown instead of the whole.
@@ -75,7 +119,7 @@ public:
   QString WriteBundle(const QString& zmdFilename, const QString& mdlFilename) override {
     TRootContainer::TBundleNames names;
     names.mdl = mdlFilename;
-    names.ModelHelp = RootContainer().ModelHelpFilename();
+    names.ModelHelp = FileInBundleFolder(RootContainer().ModelHelpFilename(), zmdFilename);
     return RootContainer().WriteZMD(zmdFilename, names, nullptr);
   }
   void AddToModelHistory(const QString&) override {}
@@ -107,19 +151,6 @@ bool CheckAndReport(const TModel& model, const QString& command) {
   return false;
 }
 
-bool LibraryUpToDate(const QString& dllFilename, int32_t checksum, bool quick) {
-  if (dllFilename.isEmpty() || !QFileInfo(dllFilename).isFile()) return false;
-  // A library that does not load only means it must be built again: nothing to show.
-  const TErrorBoxHandler previous = SetModelErrorBox([](const QString&) {});
-  bool current = false;
-  {
-    TModelWrapper wrapper(dllFilename, true, nullptr);
-    current = wrapper.Connected() && wrapper.InfoVerifyChecksum(checksum) && wrapper.InfoQuickBuild() == quick;
-  }
-  SetModelErrorBox(previous);
-  return current;
-}
-
 bool CompilableModel(const TKernel& kernel, const QString& command) {
   if (kernel.Model()->UsesArrays()) {
     PrintError(command, QStringLiteral("the model uses arrays: expand it into a plain model first "
@@ -135,22 +166,51 @@ bool CompilableModel(const TKernel& kernel, const QString& command) {
 
 bool QuickCompileWanted(bool quickOption) { return quickOption || Preferences().QuickCompile(); }
 
-bool CompileBundle(TKernel& kernel, const QString& command, bool quick) {
-  if (!CheckAndReport(*kernel.Model(), command)) return false;
-  PrintStatus(QStringLiteral("Compiling ") + RootContainer().dllFilename() +
-              (quick ? QStringLiteral(" (quick)") : QString()));
+namespace {
+
+// Compiles when always is set or the library is not current, under the library's lock.
+bool BuildLibrary(TKernel& kernel, const QString& command, bool quick, bool always) {
   TPrintingCompileFeedback feedback;
   TCompileSettings settings = TCompileSettings::FromProgram();
   settings.Quick = quick;
-  TCompilerController compiler(*kernel.Model(), settings);
   QString error;
-  compiler.Init(&feedback, error);
-  if (error.isEmpty()) compiler.DoCompile(error);
-  if (error.isEmpty()) return true;
+  bool built = false;
+  {
+    const TCompileSignals stopSignals;
+    TCompilerController compiler(*kernel.Model(), settings);
+    compiler.Init(&feedback, error);
+    if (error.isEmpty() && compiler.LockLibrary(error)) {
+      if (!always && compiler.LibraryCurrent()) return true;
+      if (!CheckAndReport(*kernel.Model(), command)) return false;
+      PrintStatus(QStringLiteral("Compiling ") + RootContainer().dllFilename() +
+                  (quick ? QStringLiteral(" (quick)") : QString()));
+      compiler.DoCompile(error);
+      built = error.isEmpty();
+    }
+  }
+  TCompileSignals::EndIfStopped(command);
+  if (built) return true;
   for (const QString& shown : feedback.FErrors)
     if (shown != error) PrintError(command, shown);
   PrintError(command, error);
   return false;
+}
+
+}  // namespace
+
+bool CompileBundle(TKernel& kernel, const QString& command, bool quick) {
+  return BuildLibrary(kernel, command, quick, true);
+}
+
+bool EnsureLibrary(TKernel& kernel, const QString& command, bool quick) {
+  // A black box has no model to compile: its library runs only where it was compiled.
+  if (kernel.Model()->Blackbox() && !kernel.Model()->UsesArrays()) {
+    if (BuiltHere(RootContainer().dllFilename())) return true;
+    PrintError(command, NotBuiltHereMessage(RootContainer().dllFilename()) +
+                            QStringLiteral(", and the bundle has no model file to compile it from"));
+    return false;
+  }
+  return CompilableModel(kernel, command) && BuildLibrary(kernel, command, quick, false);
 }
 
 int CheckCommand(const QStringList& words) {
@@ -197,12 +257,15 @@ int CompileCommand(const QStringList& words) {
 int ExpandCommand(const QStringList& words) {
   const QString command = QStringLiteral("expand");
   TCommandLine line;
-  if (!line.Parse(words, {{QStringLiteral("--bundle"), true, false, true}}, 1) || line.HelpAsked())
+  if (!line.Parse(words, {{QStringLiteral("--bundle"), true, false, true}, {kPasswordFileOption, true, false, true}}, 1) ||
+      line.HelpAsked())
     return HelpOrUsage(line, command,
-                       QStringLiteral("usage: zelto-cli expand BUNDLE.zmd --bundle EXPANDED.zmd\n\n"
+                       QStringLiteral("usage: zelto-cli expand BUNDLE.zmd --bundle EXPANDED.zmd [--password-file FILE]\n\n"
                                       "Expands a model with arrays into a plain model in which every element is a\n"
                                       "component of its own (x[i] with i = 2 becomes x_2), checks it and saves it as\n"
-                                      "a new bundle (EXPANDED.zmd and EXPANDED.mdl), ready to compile and run.\n"));
+                                      "a new bundle (EXPANDED.zmd and EXPANDED.mdl), ready to compile and run.\n"
+                                      "A protected model's password is read from the first line of --password-file\n"
+                                      "FILE, or asked for on a terminal: the new bundle holds every component.\n"));
   if (!line.Has(QStringLiteral("--bundle"))) {
     PrintError(command, QStringLiteral("--bundle EXPANDED.zmd is missing (see zelto-cli expand --help)"));
     return kExitUsage;
@@ -222,6 +285,7 @@ int ExpandCommand(const QStringList& words) {
     PrintError(command, QStringLiteral("the model has no arrays to expand"));
     return kExitFailure;
   }
+  if (!UnlockProtectedModel(kernel, line, command)) return kExitFailure;
   if (!CheckAndReport(*kernel.Model(), command)) return kExitFailure;
   QStringList messages;
   std::unique_ptr<TModel> expanded = ExpandModel(*kernel.Model(), &messages);
@@ -240,16 +304,19 @@ int ExportCommand(const QStringList& words) {
   const QString command = QStringLiteral("export");
   const QString help = QStringLiteral(
       "usage: zelto-cli export BUNDLE.zmd (--json OUT.json | --xml OUT.xml) [--experiment FILE.exp]\n"
-      "                        [--skip-defaults]\n\n"
+      "                        [--skip-defaults] [--password-file FILE]\n\n"
       "Writes the model as an interchange document in JSON or XML, so that it can be read, compared\n"
       "and kept under version control. With --experiment the experiment's settings are written\n"
-      "instead. --skip-defaults leaves out fields that hold their default or are empty.\n");
+      "instead. --skip-defaults leaves out fields that hold their default or are empty.\n"
+      "A protected model is written whole only with its password: from the first line of\n"
+      "--password-file FILE, or typed at a prompt on a terminal (never on the command line).\n");
   TCommandLine line;
   const bool parsed = line.Parse(words,
                                  {{QStringLiteral("--json"), true, false, true},
                                   {QStringLiteral("--xml"), true, false, true},
                                   {QStringLiteral("--experiment"), true, false, true},
-                                  {QStringLiteral("--skip-defaults"), false}},
+                                  {QStringLiteral("--skip-defaults"), false},
+                                  {kPasswordFileOption, true, false, true}},
                                  1);
   if (!parsed || line.HelpAsked()) return HelpOrUsage(line, command, help);
   const bool xml = line.Has(QStringLiteral("--xml"));
@@ -277,6 +344,8 @@ int ExportCommand(const QStringList& words) {
       if (error.isEmpty()) error = ExportExperiment(*kernel.Experiment(), target, xml, includeDefault);
     } else if (kernel.Model()->Blackbox()) {
       error = QStringLiteral("the bundle has no model file to export");
+    } else if (!UnlockProtectedModel(kernel, line, command)) {
+      return kExitFailure;
     } else {
       error = ExportModel(*kernel.Model(), target, xml, includeDefault);
     }

@@ -40,8 +40,8 @@ QString Help() {
     "Runs an experiment of the model: the one given with --experiment, else the first one the bundle\n"
     "lists, else a new one with the model's defaults (standard error says which); the options below\n"
     "change it. An experiment made for a model of another name is refused unless --force. The model\n"
-    "is compiled first only when its library is missing, was built from another version of it, or\n"
-    "is quick where a normal one is wanted or the other way round.\n"
+    "is compiled first unless its library was compiled on this machine from the model as it is now\n"
+    "(quick or normal as asked); a library that came with the bundle is never loaded.\n"
     "The stored outputs go to standard output as CSV unless --csv names a file.\n\n"
     "  --set NAME=VALUE         an initial value of a state variable or the value of a parameter\n"
     "                           (may be repeated; fixed constants cannot be changed)\n"
@@ -220,9 +220,7 @@ int RunCommand(const QStringList& words) {
   }
   const QString library = RootContainer().dllFilename();
   const bool quick = QuickCompileWanted(line.Has(QStringLiteral("--quick")));
-  if (!LibraryUpToDate(library, kernel.ExpContext()->ModelChecksum(), quick)) {
-    if (!CompilableModel(kernel, kCommand) || !CompileBundle(kernel, kCommand, quick)) return kExitFailure;
-  }
+  if (!EnsureLibrary(kernel, kCommand, quick)) return kExitFailure;
 
   TExperimentSource source;
   error = ChooseExperiment(kernel, line, source, QStringLiteral("--audit"));

@@ -191,9 +191,7 @@ std::unique_ptr<TKernel> KernelWithLibrary(const QString& command, const QString
     return nullptr;
   }
   const bool quick = QuickCompileWanted(false);  // as the preferences say
-  if (!LibraryUpToDate(RootContainer().dllFilename(), kernel->ExpContext()->ModelChecksum(), quick) &&
-      (!CompilableModel(*kernel, command) || !CompileBundle(*kernel, command, quick)))
-    return nullptr;
+  if (!EnsureLibrary(*kernel, command, quick)) return nullptr;
   return kernel;
 }
 

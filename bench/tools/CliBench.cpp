@@ -9,7 +9,11 @@
 //  - BM_FreshMemory: storing the same rows (88 MB) alone, into memory fresh from the system: the
 //    floor of a first run that stores them (the system clears each page it hands out);
 //  - BM_CliRunUnchanged: `zelto-cli run` of the compiled logistic example (no compiler), as a
-//    user starts it: a new process that opens the bundle, loads the library, runs and writes CSV.
+//    user starts it: a new process that opens the bundle, decides from the library's build key that
+//    it is current (generating the model source and hashing it with the template and the library),
+//    loads the library, runs and writes CSV;
+//  - BM_CliRunUnchangedLarge: the same for a chain of 1,000 states, where the decision generates
+//    and hashes a source of about a megabyte.
 // The models are imported and compiled with zelto-cli once, before the timings; a summary gives
 // the ratio of the run control to the library.
 #include "experiment/Experiment.h"
@@ -58,7 +62,19 @@ const char* kLorenzJson = R"json({"ZeltoModel" : {
   ]}})json";
 
 QTemporaryDir* Folder = nullptr;
-QString LorenzBundle, LorenzLibrary, LogisticBundle;
+QString LorenzBundle, LorenzLibrary, LogisticBundle, ChainBundle;
+
+// A chain of states, each fed by the one before: x1' = 1 - x1, xi' = x(i-1) - xi.
+QByteArray ChainJson(int states) {
+  QByteArray json = R"({"ZeltoModel" : {"ModelName" : "Chain", "ZeltoVersion" : "1.3.4", "ModelVersion" : "1",
+  "ModelDate" : "bench", "TimeUnit" : "s", "ModelComponents" : [)";
+  for (int i = 1; i <= states; ++i) {
+    const QByteArray feed = i == 1 ? QByteArray("1") : "x" + QByteArray::number(i - 1);
+    json += (i > 1 ? ",\n" : "\n") + QByteArray(R"(    {"StateVariable" : {"Name" : "x)") + QByteArray::number(i) +
+            R"(", "DefaultInitialValue" : "0", "Formula" : ")" + feed + " - x" + QByteArray::number(i) + "\"}}";
+  }
+  return json + "\n  ]}}\n";
+}
 
 bool Cli(const QStringList& arguments) {
   QProcess process;
@@ -83,8 +99,15 @@ bool Prepare() {
   for (const QString& name : QDir(examples).entryList(QDir::Files))
     QFile::copy(examples + name, Folder->filePath(name));
   LogisticBundle = Folder->filePath(QStringLiteral("Logistic.zmd"));
+  const QString chainJson = Folder->filePath(QStringLiteral("chain.json"));
+  QFile chain(chainJson);
+  if (!chain.open(QIODevice::WriteOnly) || chain.write(ChainJson(1000)) < 0) return false;
+  chain.close();
+  ChainBundle = Folder->filePath(QStringLiteral("Chain.zmd"));
   return Cli({QStringLiteral("import"), json, QStringLiteral("--bundle"), LorenzBundle}) &&
-         Cli({QStringLiteral("compile"), LorenzBundle}) && Cli({QStringLiteral("compile"), LogisticBundle});
+         Cli({QStringLiteral("compile"), LorenzBundle}) && Cli({QStringLiteral("compile"), LogisticBundle}) &&
+         Cli({QStringLiteral("import"), chainJson, QStringLiteral("--bundle"), ChainBundle}) &&
+         Cli({QStringLiteral("compile"), ChainBundle});
 }
 
 class SilentReporter : public TModelErrorReporter {
@@ -208,12 +231,21 @@ void BM_CliRunUnchanged(benchmark::State& state) {
     if (!Cli({QStringLiteral("run"), LogisticBundle, QStringLiteral("--csv"), csv})) state.SkipWithError("run failed");
 }
 
+void BM_CliRunUnchangedLarge(benchmark::State& state) {
+  const QString csv = Folder->filePath(QStringLiteral("chain.csv"));
+  for (auto _ : state)
+    if (!Cli({QStringLiteral("run"), ChainBundle, QStringLiteral("--end"), QStringLiteral("1"), QStringLiteral("--store"),
+              QStringLiteral("x1000"), QStringLiteral("--csv"), csv}))
+      state.SkipWithError("run failed");
+}
+
 // Storing alone comes first, so that its first repetition meets the system's memory as a first run does.
 BENCHMARK(BM_FreshMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_RunControlFirst)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_RunControlAgain)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_CliRunUnchanged)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CliRunUnchangedLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 
 }  // namespace
@@ -230,6 +262,7 @@ int main(int argc, char** argv) {
   const double again = std::min(reporter.Seconds("BM_RunControlAgain"), reporter.Seconds("BM_RunControlAgain again"));
   const double memory = reporter.Seconds("BM_FreshMemory"), memoryAgain = reporter.Seconds("BM_FreshMemory again");
   const double cli = reporter.Seconds("BM_CliRunUnchanged");
+  const double cliLarge = reporter.Seconds("BM_CliRunUnchangedLarge");
   if (library > 0 && first > 0 && later > 0 && again > 0) {
     std::printf("\n10^6 rows of 10 outputs: library %.3f s; run control storing them (target 1.3 times the library):\n"
                 "  first run of the process %.3f s, ratio %.2f; first run of a later experiment %.3f s, ratio %.2f;\n"
@@ -241,7 +274,8 @@ int main(int argc, char** argv) {
     std::printf("the floor of a run whose rows go into fresh memory: library + storing alone = %.3f s, ratio %.2f\n",
                 library + memoryAgain, (library + memoryAgain) / library);
   }
-  if (cli > 0) std::printf("zelto-cli run of the compiled logistic example: %.3f s (target 0.3 s)\n", cli);
+  if (cli > 0) std::printf("zelto-cli run of the compiled logistic example: %.3f s (target 0.1 s)\n", cli);
+  if (cliLarge > 0) std::printf("zelto-cli run of a compiled chain of 1,000 states: %.3f s\n", cliLarge);
   delete Folder;
   benchmark::Shutdown();
   return 0;

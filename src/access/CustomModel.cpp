@@ -35,11 +35,54 @@ QString NumberText(double value) {
   return mantissa + u'E' + (negative ? QStringLiteral("-") : QString()) + exponent;
 }
 
-// The fields of a value, split at commas with blanks stripped; quotation marks are plain text.
+// The fields of a value, split at commas with blanks stripped. A field that starts with a double
+// quote runs to its closing quote (two quotes inside stand for one) and may hold commas and blanks.
 QStringList Fields(const QString& value) {
-  QStringList fields = value.split(u',');
-  for (QString& field : fields) field = field.trimmed();
+  QStringList fields;
+  qsizetype i = 0;
+  while (true) {
+    while (i < value.size() && value[i].isSpace()) ++i;
+    QString field;
+    if (i < value.size() && value[i] == u'"') {
+      for (++i; i < value.size(); ++i) {
+        if (value[i] != u'"') {
+          field += value[i];
+        } else if (i + 1 < value.size() && value[i + 1] == u'"') {
+          field += u'"';
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+      const qsizetype comma = value.indexOf(u',', i);
+      i = comma < 0 ? value.size() : comma;
+    } else {
+      const qsizetype comma = value.indexOf(u',', i);
+      const qsizetype end = comma < 0 ? value.size() : comma;
+      field = value.mid(i, end - i).trimmed();
+      i = end;
+    }
+    fields << field;
+    if (i >= value.size()) break;
+    ++i;  // the comma
+  }
   return fields;
+}
+
+// A field as Fields reads it back: quoted when it holds a comma or a quote, or starts or ends
+// with a blank.
+QString FieldText(const QString& field) {
+  if (!field.contains(u',') && !field.contains(u'"') && field == field.trimmed()) return field;
+  QString quoted = field;
+  quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+  return u'"' + quoted + u'"';
+}
+
+QString JoinFields(const QStringList& fields) {
+  QStringList texts;
+  for (const QString& field : fields) texts << FieldText(field);
+  return texts.join(QStringLiteral(", "));
 }
 
 QString CategorySection(const QString& name) { return QStringLiteral("CATEGORY : ") + name; }
@@ -192,6 +235,7 @@ void TCustomModel::Init(TModel& someModel) {
   someModel.FillSymbolTable(*symbols);
   FPrivileges = std::make_unique<TPrivileges>();
   FPrivileges->Init(std::move(symbols));
+  FPrivileges->setBindingKey(PrivilegesBindingKey(someModel.Password));
 }
 
 bool TCustomModel::Load(const QString& someFilename, QString& errorMessage) {
@@ -318,18 +362,17 @@ QString TCustomModel::Save(const QString& someFilename) const {
   ini.WriteString(model, QStringLiteral("NOTATION"), DefModelNotation);
   ini.WriteString(model, QStringLiteral("ALL_AVAILABLE"), BoolText(CategoryAllAvailable));
 
-  const QString separator = QStringLiteral(", ");
   for (int i = 0; i < AllVariables.Count(); ++i) {
     const TOutputComponent* output = AllVariables.Object(i);
     const QStringList fields{QString::number(output->ModelIndex), QString::number(output->GroupIndex),
                              output->UnitStr,  output->ExpName,
                              output->Notation, NumberText(output->MinValue),
                              NumberText(output->MaxValue), output->Description};
-    ini.WriteString(QStringLiteral("CATEGORY_ALL"), output->ModelName, fields.join(separator));
+    ini.WriteString(QStringLiteral("CATEGORY_ALL"), output->ModelName, JoinFields(fields));
   }
   for (const auto& category : FCategories)
     ini.WriteString(QStringLiteral("CATEGORIES"), category->Name,
-                    category->Notation + separator + BoolText(category->AvailableForInput));
+                    JoinFields({category->Notation, BoolText(category->AvailableForInput)}));
   for (const auto& category : FCategories)
     for (const QString& name : category->ComponentList)
       ini.WriteString(CategorySection(category->Name), name, QString());

@@ -5,8 +5,10 @@
 #include "model/ModelTypes.h"
 #include "util/WholeFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 
 #include <optional>
 #include <vector>
@@ -24,6 +26,24 @@ const TSymTabEntry* ModelComponent(const TSymbolTable* modelInfo, const QString&
   const TSymTabEntry* entry = modelInfo->FindSymbol(name);
   if (!entry || entry->ListIndex < 0 || !IsComponentType(entry->CompType)) return nullptr;
   return entry;
+}
+
+// The seal at the end of a privileges file: a tag and the HMAC of everything before it.
+const QByteArray kSealTag = QByteArrayLiteral("ZPRVMAC1");
+constexpr qsizetype kSealSize = 8 + 32;
+// Far more than any model's privileges take: a bound on what a hostile file can make the program read.
+constexpr qint64 kMaxPrivilegesBytes = 64LL << 20;
+
+QByteArray SealOf(const QByteArray& body, const QByteArray& key) {
+  return kSealTag + QMessageAuthenticationCode::hash(body, key, QCryptographicHash::Sha256);
+}
+
+// Compares two byte arrays in time independent of where they differ.
+bool SameBytes(const QByteArray& a, const QByteArray& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char difference = 0;
+  for (qsizetype i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return difference == 0;
 }
 
 QString FileError(const char* what, const QString& fileName, const QString& cause) {
@@ -184,14 +204,35 @@ TPrivilegeGroup* TPrivileges::Group(int groupNr) const {
   return FGroups[size_t(groupNr - 1)].get();
 }
 
+QByteArray PrivilegesBindingKey(const QString& storedPassword) {
+  return QCryptographicHash::hash(QByteArrayLiteral("zelto-privileges-1\n") + storedPassword.toUtf8(),
+                                  QCryptographicHash::Sha256);
+}
+
 QString TPrivileges::Load(const QString& someFilename) {
   FDataPresent = false;
+  FSeal = TSeal::None;
   QFile file(someFilename);
   if (!file.exists()) return QString();
+  const QFileInfo info(someFilename);
+  if (!info.isFile() || info.size() > kMaxPrivilegesBytes)
+    return FileError("Error loading file", someFilename, QStringLiteral("Not a privileges file"));
   if (!file.open(QIODevice::ReadOnly)) return FileError("Error loading file", someFilename, file.errorString());
-  const QByteArray data = file.readAll();
+  QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError)
     return FileError("Error loading file", someFilename, file.errorString());
+  if (data.size() >= kSealSize && data.mid(data.size() - kSealSize, kSealTag.size()) == kSealTag) {
+    const QByteArray seal = data.right(kSealSize);
+    data.chop(kSealSize);
+    if (!SameBytes(seal, SealOf(data, FBindingKey))) {
+      FSeal = TSeal::Broken;
+      return FileError("Error loading file", someFilename,
+                       QStringLiteral("The privileges file does not belong to this model's password (it was "
+                                      "changed or replaced): every component stays protected until the password "
+                                      "is given"));
+    }
+    FSeal = TSeal::Verified;
+  }
 
   QString cause;
   const std::optional<TPrvContent> content = ParsePrivileges(data, cause);
@@ -238,6 +279,7 @@ QString TPrivileges::Save(const QString& someFilename) const {
     }
   }
 
+  out += SealOf(out, FBindingKey);
   const QString error = WriteWholeFile(someFilename, out);
   if (!error.isEmpty()) return FileError("Error saving file", someFilename, error);
   return QString();

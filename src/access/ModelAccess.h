@@ -1,7 +1,12 @@
 // Privileges: what a user without the model password may see and change, component by component
 // or kind by kind. A rights mask is a 32-bit set; bit n grants right n (the Right* constants). The
 // privileges file (".prv") keeps them in binary, little-endian, without a header: the model mask
-// and mode, then one record per kind in the fixed order of the seven groups.
+// and mode, then one record per kind in the fixed order of the seven groups, then a seal: the tag
+// "ZPRVMAC1" and an HMAC-SHA256 of everything before it, keyed by the model's stored password
+// (PrivilegesBindingKey). The seal binds the file to the model's password record: a privileges file
+// taken from another model, written by hand or left behind after the password record was removed
+// does not verify, and then every component is protected. The key can be derived from the model
+// file, so the seal keeps out accidents and casual edits, not someone who rebuilds it on purpose.
 #pragma once
 
 #include "model/NamedList.h"
@@ -71,6 +76,9 @@ private:
 // The group numbers, in the order of the file.
 constexpr int kPrivilegeGroupCount = 7;
 
+// The key that seals a privileges file to a model's stored password form (empty: no password).
+QByteArray PrivilegesBindingKey(const QString& storedPassword);
+
 class TPrivileges {
 public:
   // Model rights 0, mode 0, password flag false, no data, no groups until Init.
@@ -85,9 +93,20 @@ public:
 
   // The privileges file. Both return the error text, empty on success. Load reads the whole file
   // before it changes anything: on any failure the rights stay as they were and DataPresent is
-  // false. A missing file is silent (empty text, no data). Save writes the file whole or not at all.
+  // false. A missing file is silent (empty text, no data). A file whose seal does not verify with
+  // the binding key is a failure too (Seal() Broken). Save writes the file whole or not at all,
+  // sealed with the binding key.
   [[nodiscard]] QString Load(const QString& someFilename);
   [[nodiscard]] QString Save(const QString& someFilename) const;
+
+  // The key Load verifies and Save seals with (PrivilegesBindingKey of the model's password).
+  void setBindingKey(const QByteArray& key) { FBindingKey = key; }
+  // The seal of the file of the last Load: none (no file, or one of an earlier version), verified
+  // or broken.
+  enum class TSeal { None, Verified, Broken };
+  TSeal Seal() const { return FSeal; }
+  // Drops the rights read: only the password grants rights then.
+  void DropData() { FDataPresent = false; }
 
   // Whether right whichBit is granted for the component name of group groupNr (type code 1 to 7);
   // whichBit RightAddComponents asks for the group-level right to add.
@@ -120,6 +139,8 @@ private:
   quint8 FProtectionMode = 0;
   bool FPasswordOK = false;
   bool FDataPresent = false;
+  QByteArray FBindingKey = PrivilegesBindingKey(QString());
+  TSeal FSeal = TSeal::None;
   std::array<std::unique_ptr<TPrivilegeGroup>, kPrivilegeGroupCount> FGroups;
   std::unique_ptr<TSymbolTable> theModelInfo;
 };

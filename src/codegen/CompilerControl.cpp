@@ -1,5 +1,5 @@
-// The compiler driver: definitions file, copying, generation, the compile script, running the
-// compiler and installing the library.
+// The compiler driver: definitions file, the private folder, copying, generation, the compile
+// script, running the compiler, the build key and installing the library.
 #include "codegen/CompilerControl.h"
 
 #include "codegen/CompilerDiagnostics.h"
@@ -9,6 +9,7 @@
 #include "codegen/RuntimeCache.h"
 #include "model/Model.h"
 #include "model/ModelIndex.h"
+#include "workspace/BuiltLibraries.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
 #include "util/Utilities.h"
@@ -21,8 +22,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -34,6 +41,15 @@ const QString kSection = QStringLiteral("GENERATE");
 constexpr int kRuntimeCacheDays = 30;
 // Where PROJECT names the run-time archive.
 const QString kRuntimePlaceholder = QStringLiteral("%RUNTIME%");
+
+// The version of what goes into a build key: a change to the key's makeup changes it.
+const QByteArray kBuildKeyVersion = QByteArrayLiteral("zelto-model-library-1\n");
+
+// Where compiles make their private folders: the user's cache folder, else the system's temporary one.
+QString WorkRoot() {
+  const QString cache = ZeltoCacheFolder();
+  return (cache.isEmpty() ? QDir::tempPath() + QStringLiteral("/Zelto/") : cache) + QStringLiteral("Compiles/");
+}
 
 // The marker before which the compiler's command line is written. A shell comment may carry it.
 bool IsCompilerMarker(const QString& line) {
@@ -127,28 +143,164 @@ void TCompilerController::DoCompile(QString& errorMessage) {
   FRuntimeArchive.clear();
   FRuntimeArchiveIsIntermediate = false;
   FCompilerErrors.clear();
+  FKeptWorkDirectory.clear();
   if (!FGenIniFile) {
     errorMessage = QStringLiteral("Compiler driver not initialised");
     return;
   }
   if (!Ordering(errorMessage) || !Location(errorMessage) || !TemplateMatches(errorMessage)) return;
-  RemoveOldFiles();
-  bool keepLog = false;
+  const bool ownLock = !FLock;
+  if (ownLock && !LockLibrary(errorMessage)) {
+    if (FCancelled)
+      Fail(errorMessage, errorMessage, QStringLiteral("compilation cancelled."), false);
+    else
+      Fail(errorMessage, errorMessage, kErrorCreatingModel);
+    return;
+  }
+  if (!MakeWorkFolder(errorMessage)) {
+    if (ownLock) FLock.reset();
+    return;
+  }
   if (CopyTemplateFiles(errorMessage) && Generate(errorMessage)) {
     if (Compile(errorMessage)) {
-      SetStatus(QStringLiteral("succesfully compiled."));
+      if (Install(errorMessage)) SetStatus(QStringLiteral("succesfully compiled."));
     } else if (!FCancelled) {
       SetStatus(kErrorCreatingModel);
-      const QString log = FModelDirectory + FLogFilename;
+      const QString log = FWorkDirectory + FLogFilename;
       if (!FLogFilename.isEmpty() && QFileInfo::exists(log)) {
         CollectCompilerErrors(log);
+        // The compiler's own cause (an error in the source, a full disk) goes with the message.
+        if (!FCompilerErrors.isEmpty()) errorMessage += QStringLiteral("\r\n") + FCompilerErrors.first();
         FFeedback->ShowCompilerErrors(FCompilerErrors);
-        FFeedback->OpenLogFile(log);
-        keepLog = true;
+        FFeedback->OpenLogFile(KeepLog(log));
       }
     }
   }
-  if (FSettings.CleanUp) CleanUpFiles(keepLog);
+  if (!FSettings.CleanUp) {
+    FWork->setAutoRemove(false);
+    FKeptWorkDirectory = FWorkDirectory;
+  }
+  FWork.reset();
+  FWorkDirectory.clear();
+  if (ownLock) FLock.reset();
+}
+
+bool TCompilerController::LockLibrary(QString& errorMessage) {
+  if (FLock) return true;
+  const QString library = LibraryFile();
+  auto lock = std::make_unique<QLockFile>(LibraryLockFile(library));
+  // A compile may take minutes: only a lock whose process has ended is stale.
+  lock->setStaleLockTime(0);
+  bool waiting = false;
+  while (!lock->tryLock(200)) {
+    if (lock->error() != QLockFile::LockFailedError) {
+      errorMessage = QStringLiteral("Cannot take the lock %1 for compiling: the folder cannot be written")
+                         .arg(lock->fileName());
+      return false;
+    }
+    if (!waiting) {
+      waiting = true;
+      SetStatus(QStringLiteral("waiting for another compile of %1 ...").arg(QFileInfo(library).fileName()));
+    }
+    if (!FFeedback->ProcessPendingEvents()) {
+      FCancelled = true;
+      errorMessage = QStringLiteral("Compilation cancelled");
+      return false;
+    }
+  }
+  FLock = std::move(lock);
+  return true;
+}
+
+QString TCompilerController::LibraryFile() const {
+  const QString folder = FModelDirectory.isEmpty() ? FSettings.ModelDirectory : FModelDirectory;
+  return QDir(folder).absoluteFilePath(FSettings.DLLFilename);
+}
+
+bool TCompilerController::MakeWorkFolder(QString& errorMessage) {
+  const QString root = WorkRoot();
+  QDir().mkpath(root);
+  FWork = std::make_unique<QTemporaryDir>(root + QStringLiteral("compile-XXXXXX"));
+  if (!FWork->isValid()) {
+    Fail(errorMessage, QStringLiteral("Cannot create a folder to compile in (%1): %2").arg(root, FWork->errorString()),
+         kErrorCreatingModel);
+    FWork.reset();
+    return false;
+  }
+  FWorkDirectory = AddBackslash(FWork->path());
+  return true;
+}
+
+QByteArray TCompilerController::BuildKey(QString& errorMessage) {
+  errorMessage.clear();
+  if (!FGenIniFile) {
+    errorMessage = QStringLiteral("Compiler driver not initialised");
+    return QByteArray();
+  }
+  // The source is only hashed: memory (a tmpfs, where writing it costs no disk flush) serves
+  // where the system has one.
+  const QString memory = QStringLiteral("/dev/shm/");
+  const QString root = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : WorkRoot();
+  QDir().mkpath(root);
+  QTemporaryDir folder(root + QStringLiteral("zelto-key-XXXXXX"));
+  if (!folder.isValid()) {
+    errorMessage = QStringLiteral("Cannot create a folder to compile in (%1): %2").arg(root, folder.errorString());
+    return QByteArray();
+  }
+  const QString where = AddBackslash(folder.path());
+  errorMessage = GenerateSource(where);
+  return errorMessage.isEmpty() ? SourceKey(where + Definition(QStringLiteral("MODELFILE"))) : QByteArray();
+}
+
+bool TCompilerController::LibraryCurrent() {
+  const QString library = LibraryFile();
+  if (!FGenIniFile || !QFileInfo(library).isFile() || QFileInfo(library).isSymLink()) return false;
+  // The library's bytes are hashed first: a library never built here needs no model source.
+  const QByteArray recorded = RecordedBuildKey(FileSha256(library));
+  if (recorded.isEmpty()) return false;
+  QString error;
+  const QByteArray key = BuildKey(error);
+  return !key.isEmpty() && key == recorded;
+}
+
+// What the library is built from: the model source, every file of the template the compile reads,
+// the compiler and archiver (a compiler replaced in place changes its size or time) and the kind of
+// compile. The flags are in the definitions file.
+QByteArray TCompilerController::SourceKey(const QString& sourceFile) const {
+  QCryptographicHash key(QCryptographicHash::Sha256);
+  key.addData(kBuildKeyVersion);
+  const auto addFile = [&key](const QString& label, const QString& fileName) {
+    key.addData((label + QLatin1Char('\n')).toUtf8());
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly)) {
+      key.addData(QByteArray::number(file.size()) + '\n');
+      key.addData(&file);
+    } else {
+      key.addData(QByteArrayLiteral("missing\n"));
+    }
+  };
+  addFile(QStringLiteral("source"), sourceFile);
+  addFile(QStringLiteral("definitions"), FGenIniFile->FileName());
+  addFile(QStringLiteral("script"), FTemplateDirectory + Definition(QStringLiteral("BATFILE")));
+  for (const QString& entry : FGenIniFile->Keys(QStringLiteral("COPY"))) {
+    const QString name = FGenIniFile->ReadString(QStringLiteral("COPY"), entry);
+    addFile(QStringLiteral("copy ") + name, FTemplateDirectory + name);
+  }
+  for (const QString& tool : {Definition(QStringLiteral("COMMAND")), Definition(QStringLiteral("ARCHIVER"))}) {
+    const QFileInfo file(FCompilerExe + tool);
+    key.addData(QStringLiteral("tool %1 %2 %3\n")
+                    .arg(file.canonicalFilePath())
+                    .arg(file.size())
+                    .arg(file.lastModified().toMSecsSinceEpoch())
+                    .toUtf8());
+  }
+  key.addData(QStringLiteral("kind %1 %2 %3 %4\n")
+                  .arg(FSettings.CompilerType)
+                  .arg(FSettings.Quick ? 1 : 0)
+                  .arg(FSettings.SortFormulas ? 1 : 0)
+                  .arg(FSettings.BlockSize)
+                  .toUtf8());
+  return key.result();
 }
 
 bool TCompilerController::Ordering(QString& errorMessage) {
@@ -214,15 +366,6 @@ bool TCompilerController::TemplateMatches(QString& errorMessage) {
   return false;
 }
 
-void TCompilerController::RemoveOldFiles() {
-  SetStatus(QStringLiteral("removing old files ..."));
-  for (const QString& key : FGenIniFile->Keys(QStringLiteral("CLEANUP"))) {
-    const QString name = FGenIniFile->ReadString(QStringLiteral("CLEANUP"), key);
-    if (!name.isEmpty()) QFile::remove(FModelDirectory + name);
-  }
-  if (!FSettings.DLLFilename.isEmpty()) QFile::remove(QDir(FModelDirectory).absoluteFilePath(FSettings.DLLFilename));
-}
-
 bool TCompilerController::CopyTemplateFiles(QString& errorMessage) {
   SetStatus(QStringLiteral("copying files ..."));
   QStringList sources, targets;
@@ -230,7 +373,7 @@ bool TCompilerController::CopyTemplateFiles(QString& errorMessage) {
     const QString name = FGenIniFile->ReadString(QStringLiteral("COPY"), key);
     if (name.isEmpty()) continue;
     sources.append(FTemplateDirectory + name);
-    targets.append(FModelDirectory + name);
+    targets.append(FWorkDirectory + name);
   }
   const QString error = CopyFiles(sources, targets);
   if (error.isEmpty()) return true;
@@ -244,25 +387,26 @@ bool TCompilerController::Generate(QString& errorMessage) {
     case 1: SetStatus(QStringLiteral("generating Java code ...")); break;
     default: SetStatus(QStringLiteral("generating code ...")); break;
   }
+  QString error = GenerateSource(FWorkDirectory);
+  if (error.isEmpty()) static_cast<void>(WriteScript(error));  // its failure is the text in error
+  if (error.isEmpty()) return true;
+  Fail(errorMessage, error, kErrorCreatingModel);
+  return false;
+}
+
+QString TCompilerController::GenerateSource(const QString& folder) const {
   std::unique_ptr<TModelToAny> emitter;
   if (FSettings.CompilerType == 0)
     emitter = std::make_unique<TModelToDelphi>();
   else if (FSettings.CompilerType == 1)
     emitter = std::make_unique<TModelToJava>();
+  if (!emitter) return QStringLiteral("No suitable code generator for target language");
+  const QString modelFile = Definition(QStringLiteral("MODELFILE"));
+  if (modelFile.isEmpty()) return kIncompleteTemplate;
   QString error;
-  if (!emitter) {
-    error = QStringLiteral("No suitable code generator for target language");
-  } else if (Definition(QStringLiteral("MODELFILE")).isEmpty()) {
-    error = kIncompleteTemplate;
-  } else {
-    const QString modelFile = Definition(QStringLiteral("MODELFILE"));
-    TModelMaker maker(FModel, *emitter, {FSettings.CompilerType, FSettings.BlockSize, FSettings.SortFormulas});
-    maker.CreateSourceFile(FTemplateDirectory + modelFile, FModelDirectory + modelFile, error);
-  }
-  if (error.isEmpty()) static_cast<void>(WriteScript(error));  // its failure is the text in error
-  if (error.isEmpty()) return true;
-  Fail(errorMessage, error, kErrorCreatingModel);
-  return false;
+  TModelMaker maker(FModel, *emitter, {FSettings.CompilerType, FSettings.BlockSize, FSettings.SortFormulas});
+  maker.CreateSourceFile(FTemplateDirectory + modelFile, folder + modelFile, error);
+  return error;
 }
 
 bool TCompilerController::WriteScript(QString& errorMessage) {
@@ -287,7 +431,7 @@ bool TCompilerController::WriteScript(QString& errorMessage) {
     if (IsCompilerMarker(line)) text += commandLine.toUtf8() + "\n\n";
     text += line.toUtf8() + '\n';
   }
-  if (input.error() != QFile::NoError || !WriteWholeFile(FModelDirectory + batFile, text).isEmpty()) {
+  if (input.error() != QFile::NoError || !WriteWholeFile(FWorkDirectory + batFile, text).isEmpty()) {
     errorMessage = QStringLiteral("Error generating compilation script");
     return false;
   }
@@ -312,7 +456,7 @@ QString TCompilerController::CompileCommands(const QString& command, const QStri
     return QString();
   }
   FRuntimeArchive = RuntimeArchive(command, archiver);
-  FRuntimeArchiveIsIntermediate = FRuntimeArchive.startsWith(FModelDirectory);
+  FRuntimeArchiveIsIntermediate = FRuntimeArchive.startsWith(FWorkDirectory);
   QString projectLine = project;
   projectLine.replace(kRuntimePlaceholder, ShellQuote(FRuntimeArchive));
   const QString header = FRuntimeArchiveIsIntermediate ? QString() : PrecompiledHeader();
@@ -324,10 +468,10 @@ QString TCompilerController::CompileCommands(const QString& command, const QStri
   const QString model = ModelCommands(compiler, sourceFlags, modelFlags, projectLine);
   const QString startLog = QStringLiteral(": > %1\n").arg(log);
   if (QFileInfo::exists(FRuntimeArchive)) return startLog + headerBuild + model;
-  // The archive is built under a name of this script's own and then renamed, so that compiles
-  // running side by side never see half an archive.
+  // The archive is built in the private folder and then renamed into the cache, so that compiles
+  // running side by side never see half an archive and a stopped compile leaves nothing behind.
   const QString object = ShellQuote(QFileInfo(runtime).completeBaseName() + QStringLiteral(".o"));
-  const QString partial = ShellQuote(FRuntimeArchive + QLatin1Char('.')) + QStringLiteral("$$");
+  const QString partial = ShellQuote(FWorkDirectory + QStringLiteral("runtime-archive.partial"));
   const QString build = QStringLiteral("%1 %2 -c %3 -o %4 >> %5 2>&1 && %6 rcs %7 %4 && mv -f %7 %8; rm -f %4 %7")
                             .arg(compiler, Definition(QStringLiteral("FLAGS")), ShellQuote(runtime), object, log,
                                  ShellQuote(FCompilerExe + archiver), partial, ShellQuote(FRuntimeArchive));
@@ -402,12 +546,12 @@ QString TCompilerController::PrecompiledHeader() const {
   return QFileInfo::exists(folder + name) ? folder + name : QString();
 }
 
-// The line that precompiles the header, under a name of the script's own that is then renamed.
+// The line that precompiles the header, in the private folder, then renamed next to the header.
 // A failure leaves no precompiled header and the model compiles from the text.
 QString TCompilerController::PrecompiledHeaderCommand(const QString& compiler, const QStringList& modelFlags,
                                                       const QString& header) const {
   const QString target = ShellQuote(header + QStringLiteral(".gch"));
-  const QString partial = ShellQuote(header + QStringLiteral(".gch.")) + QStringLiteral("$$");
+  const QString partial = ShellQuote(FWorkDirectory + QStringLiteral("header.gch.partial"));
   return QStringLiteral("%1 %2 -x c++-header %3 -o %4 >> %5 2>&1 && mv -f %4 %6; rm -f %4\n")
       .arg(compiler, modelFlags.join(QLatin1Char(' ')), ShellQuote(header), partial, ShellQuote(FLogFilename),
            target);
@@ -420,7 +564,7 @@ QString TCompilerController::PrecompiledHeaderCommand(const QString& compiler, c
 QString TCompilerController::RuntimeArchive(const QString& command, const QString& archiver) const {
   const QString name = QStringLiteral("libQuentaRuntime.a");
   const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-  if (cache.isEmpty()) return FModelDirectory + name;
+  if (cache.isEmpty()) return FWorkDirectory + name;
   QCryptographicHash key(QCryptographicHash::Sha256);
   auto add = [&key](const QString& text) { key.addData((text + QLatin1Char('\n')).toUtf8()); };
   add(Definition(QStringLiteral("FLAGS")));
@@ -438,7 +582,7 @@ QString TCompilerController::RuntimeArchive(const QString& command, const QStrin
   }
   const QString root = cache + QStringLiteral("/Zelto/QuentaRuntime/");
   const QString folder = root + QString::fromLatin1(key.result().toHex().left(32)) + QLatin1Char('/');
-  if (!QDir().mkpath(folder)) return FModelDirectory + name;
+  if (!QDir().mkpath(folder)) return FWorkDirectory + name;
   MarkRuntimeFolderUsed(folder);
   // Each folder holds about 80 MB; one that no compile has used for a month belongs to an earlier
   // template or compiler.
@@ -465,7 +609,7 @@ bool TCompilerController::Compile(QString& errorMessage) {
   QString runError;
   // The script's name is an argument of the shell, never part of a command line. Stopping it
   // ends its whole process group, the compiler included.
-  const bool ran = RunAndWait(QStringLiteral("/bin/sh"), {FModelDirectory + batFile}, FModelDirectory, progress,
+  const bool ran = RunAndWait(QStringLiteral("/bin/sh"), {FWorkDirectory + batFile}, FWorkDirectory, progress,
                               300, &runError);
   if (cancelled) {
     // The user asked for it: no error box and no log.
@@ -482,35 +626,62 @@ bool TCompilerController::Compile(QString& errorMessage) {
     Fail(errorMessage, QStringLiteral("Error starting compiler"), QStringLiteral("error starting compiler"));
     return false;
   }
-  const QString produced = FModelDirectory + Definition(QStringLiteral("DESTDLL"));
-  const QString library = QDir(FModelDirectory).absoluteFilePath(FSettings.DLLFilename);
-  if (Definition(QStringLiteral("DESTDLL")).isEmpty() || !QFileInfo::exists(produced)) {
+  const QString produced = FWorkDirectory + Definition(QStringLiteral("DESTDLL"));
+  if (Definition(QStringLiteral("DESTDLL")).isEmpty() || !QFileInfo(produced).isFile()) {
     Fail(errorMessage, kDuringCompilation);
-    return false;
-  }
-  if (QFileInfo(produced) == QFileInfo(library)) return true;  // already under its proper name
-  QFile::remove(library);
-  if (QFileInfo::exists(library)) {
-    Fail(errorMessage, QStringLiteral("Cannot remove old DLL"));
-    return false;
-  }
-  QFile::rename(produced, library);
-  if (!QFileInfo::exists(library)) {
-    Fail(errorMessage, QStringLiteral("Cannot rename compiled DLL to proper name"));
     return false;
   }
   return true;
 }
 
-void TCompilerController::CleanUpFiles(bool keepLog) {
-  if (FRuntimeArchiveIsIntermediate) QFile::remove(FRuntimeArchive);
-  const QString library = QFileInfo(QDir(FModelDirectory).absoluteFilePath(FSettings.DLLFilename)).absoluteFilePath();
-  for (const QString& key : FGenIniFile->Keys(QStringLiteral("CLEANUP"))) {
-    const QString name = FGenIniFile->ReadString(QStringLiteral("CLEANUP"), key);
-    if (name.isEmpty() || (keepLog && name == FLogFilename)) continue;
-    const QString file = QFileInfo(FModelDirectory + name).absoluteFilePath();
-    if (file != library) QFile::remove(file);
+bool TCompilerController::Install(QString& errorMessage) {
+  const QString produced = FWorkDirectory + Definition(QStringLiteral("DESTDLL"));
+  const QString library = LibraryFile();
+  QString error;
+  const QByteArray libraryHash = FileSha256(produced, &error);
+  if (error.isEmpty()) error = RecordBuiltLibrary(libraryHash, SourceKey(FWorkDirectory + Definition(QStringLiteral("MODELFILE"))));
+  if (!error.isEmpty()) {
+    Fail(errorMessage, QStringLiteral("Cannot record the compiled library: ") + error, kErrorCreatingModel);
+    return false;
   }
+  if (QFileInfo(library).isSymLink()) {
+    Fail(errorMessage,
+         QStringLiteral("%1 is a symbolic link: the compiled library is not written through it").arg(library),
+         kErrorCreatingModel);
+    return false;
+  }
+  // A rename replaces the previous library in one step (a process that has it loaded keeps its
+  // copy); across file systems the bytes are written beside it and renamed.
+  if (std::rename(QFile::encodeName(produced).constData(), QFile::encodeName(library).constData()) == 0) return true;
+  if (errno == EXDEV) {
+    QFile file(produced);
+    if (!file.open(QIODevice::ReadOnly))
+      error = file.errorString();
+    else
+      error = WriteWholeFile(library, file.readAll());
+  } else {
+    error = QString::fromLocal8Bit(std::strerror(errno));
+  }
+  if (error.isEmpty()) return true;
+  Fail(errorMessage, QStringLiteral("Cannot install the compiled library as %1: %2").arg(library, error),
+       kErrorCreatingModel);
+  return false;
+}
+
+QString TCompilerController::KeepLog(const QString& log) {
+  const QString cache = ZeltoCacheFolder();
+  const QString folder = cache + QStringLiteral("CompileLogs/");
+  QFile file(log);
+  if (cache.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::ReadOnly)) {
+    FWork->setAutoRemove(false);  // the private folder stays so that the log can be read
+    return log;
+  }
+  const QString kept = folder + QFileInfo(FSettings.DLLFilename).completeBaseName() + QStringLiteral(".log");
+  if (!WriteWholeFile(kept, file.readAll()).isEmpty()) {
+    FWork->setAutoRemove(false);
+    return log;
+  }
+  return kept;
 }
 
 void TCompilerController::CollectCompilerErrors(const QString& log) {
@@ -518,7 +689,7 @@ void TCompilerController::CollectCompilerErrors(const QString& log) {
   if (!logFile.open(QIODevice::ReadOnly)) return;
   const QString modelFile = Definition(QStringLiteral("MODELFILE"));
   QStringList source;
-  QFile sourceFile(FModelDirectory + modelFile);
+  QFile sourceFile(FWorkDirectory + modelFile);
   if (sourceFile.open(QIODevice::ReadOnly))
     source = QString::fromUtf8(sourceFile.readAll()).split(u'\n');
   // Auxiliary functions appear in the source by their code index only.

@@ -1,10 +1,18 @@
 // The compiler driver: turns a checked model into its run-time library file. Everything that
 // depends on the compiler lives in the template folder: TemplateDefs.txt names the model source
-// template, the script template, the log file, the library the compiler leaves behind, the files
-// to copy into the model's folder and the files to clean up. The driver copies the run-time
-// sources, has the code generator write the model source, writes a shell script that runs the
-// compiler, runs it (without a shell window or a command line that model names could change),
-// waits while keeping the caller informed, and renames the library to the bundle's library name.
+// template, the script template, the log file, the library the compiler leaves behind and the
+// files to copy. A compile works in a private folder of its own in the user's cache folder: the
+// driver copies the run-time sources there, has the code generator write the model source, writes
+// a shell script that runs the compiler, runs it (without a shell window or a command line that
+// model names could change), waits while keeping the caller informed, records the library as
+// built here (BuiltLibraries.h) and moves it into place under the bundle's library name. Nothing
+// else in the bundle's folder is created, changed or removed, a failed compile keeps the previous
+// library, and the private folder goes when the compile ends. Compiles of one library file are
+// serialised by a lock in the cache folder.
+//
+// A library is identified by its build key: the SHA-256 of the generated source, the template's
+// files, the compiler and the flags. The model's 32-bit checksum stays in the library (the run
+// checks it) but never decides whether a library can be reused.
 //
 // The compile window is a view on top of this: it passes a TCompileFeedback that shows the status
 // text, error boxes and the log file, and lets the event loop run while the compiler works.
@@ -17,6 +25,8 @@
 
 #include <memory>
 
+class QLockFile;
+class QTemporaryDir;
 class TModel;
 
 // What a compile run tells its caller. The defaults do nothing; OpenLogFile opens the log in the
@@ -39,7 +49,7 @@ public:
 // The preferences and bundle names a compile run uses.
 struct TCompileSettings {
   int CompilerType = 1;  // 0 Delphi, 1 C syntax; other values have no code generator
-  bool CleanUp = true;
+  bool CleanUp = true;  // false keeps the compile's private folder (KeptWorkDirectory)
   bool SortFormulas = true;
   int BlockSize = 100;
   QString CompilerDirectory;  // the compiler's main folder, with or without its "bin/"
@@ -66,8 +76,26 @@ public:
   // Reads the settings and checks the compiler, template and model folders and the definitions
   // file; the first failure is the error message. feedback may be null.
   void Init(TCompileFeedback* feedback, QString& errorMessage);
-  // Compiles; the error message is empty on success.
+  // Compiles; the error message is empty on success. Takes the library's lock unless LockLibrary
+  // holds it already.
   void DoCompile(QString& errorMessage);
+  // Waits for other compiles of the bundle's library (in this or another process) to end and keeps
+  // them out until this controller is destroyed; a check with LibraryCurrent and the compile it
+  // decides on then see one library. False (with the error message) when the lock cannot be had
+  // or the feedback cancels the wait.
+  [[nodiscard]] bool LockLibrary(QString& errorMessage);
+  // The build key of what a compile would build now; empty (with the error message) when the
+  // model source cannot be generated.
+  [[nodiscard]] QByteArray BuildKey(QString& errorMessage);
+  // True when the bundle's library is a file this installation compiled from exactly what a
+  // compile would build now. A library from anywhere else, or from another model or template,
+  // is never current; it is not loaded to find out.
+  [[nodiscard]] bool LibraryCurrent();
+  // The bundle's library file.
+  QString LibraryFile() const;
+  // The private folder of the last compile, kept when CleanUp is off (for looking into); empty
+  // when it was removed.
+  const QString& KeptWorkDirectory() const { return FKeptWorkDirectory; }
 
   const QString& Status() const { return FStatus; }
   const QString& CompilerBinDirectory() const { return FCompilerExe; }
@@ -93,9 +121,13 @@ private:
   // else told by the model source's file name; -1 when neither tells.
   int TemplateCompilerType() const;
   [[nodiscard]] bool TemplateMatches(QString& errorMessage);
-  void RemoveOldFiles();
+  [[nodiscard]] bool MakeWorkFolder(QString& errorMessage);
   [[nodiscard]] bool CopyTemplateFiles(QString& errorMessage);
   [[nodiscard]] bool Generate(QString& errorMessage);
+  // The model source written into folder; the error text, empty on success.
+  QString GenerateSource(const QString& folder) const;
+  // The build key of a generated model source file with the template, compiler and flags.
+  QByteArray SourceKey(const QString& sourceFile) const;
   [[nodiscard]] bool WriteScript(QString& errorMessage);
   // The lines that compile the library: with RUNTIME in the template the run-time part comes
   // from an archive that is built once (by the first line when it is missing) and linked whole.
@@ -108,7 +140,10 @@ private:
   QString PrecompiledHeaderCommand(const QString& compiler, const QStringList& modelFlags,
                                    const QString& header) const;
   [[nodiscard]] bool Compile(QString& errorMessage);
-  void CleanUpFiles(bool keepLog);
+  // Records the compiled library as built here and moves it into place.
+  [[nodiscard]] bool Install(QString& errorMessage);
+  // The log of a failed compile kept where the user can open it (the private folder goes).
+  QString KeepLog(const QString& log);
   // Reads the log and the generated model source before they are cleaned up.
   void CollectCompilerErrors(const QString& log);
   QString Definition(const QString& key) const;
@@ -122,10 +157,14 @@ private:
   QString FCompilerExe;
   QString FTemplateDirectory;
   QString FModelDirectory;
+  QString FWorkDirectory;  // the private folder of the compile running
+  QString FKeptWorkDirectory;
   QString FLogFilename;
   QStringList FCompilerErrors;
   bool FCancelled = false;  // by the feedback, during the last compile
   QString FRuntimeArchive;  // the run-time archive the last compile linked
-  bool FRuntimeArchiveIsIntermediate = false;  // built in the model's folder: no cache folder
+  bool FRuntimeArchiveIsIntermediate = false;  // built in the private folder: no cache folder
   std::unique_ptr<TIniFile> FGenIniFile;
+  std::unique_ptr<QTemporaryDir> FWork;
+  std::unique_ptr<QLockFile> FLock;
 };

@@ -5,6 +5,7 @@
 #include "model/ModelTypes.h"
 #include "host/TabularData.h"
 #include "util/Utilities.h"
+#include "workspace/BuiltLibraries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,26 @@ void StoreValue(const QString& value, const QString& defaultValue, int index, st
   values[size_t(index)] = usable ? ToFloat(text) : 0.0;
   mask[size_t(index)] = usable ? 1 : 0;
 }
+// Shows a message where the failures of a library go: show, else the model error box.
+void ShowMessage(const TMessageHandler& show, const QString& text) {
+  if (show) {
+    show(text);
+    return;
+  }
+  TErrorBoxHandler box = SetModelErrorBox({});
+  SetModelErrorBox(box);
+  if (box) box(text);
+}
+
+// A model library is native code: only one this installation compiled is loaded.
+std::unique_ptr<TModelWrapper> LoadBuiltLibrary(const QString& Filename, bool forcedUnload, TModelErrorReporter* reporter,
+                                                const TMessageHandler& show) {
+  if (!BuiltHere(Filename)) {
+    ShowMessage(show, NotBuiltHereMessage(Filename));
+    return nullptr;
+  }
+  return std::make_unique<TModelWrapper>(Filename, forcedUnload, reporter);
+}
 }  // namespace
 
 // ---- TMyErrorReporter ----
@@ -72,9 +93,9 @@ void TMyErrorReporter::ReportError(const QString& ErrorMessage, int32_t Group, i
 
 TSimulator::TSimulator(const QString& Filename, int32_t ModelChecksum, const std::vector<QString>& VarNames,
                        bool forcedUnload, TMessageHandler show)
-    : ErrorReporter(std::make_unique<TMyErrorReporter>(VarNames, std::move(show))),
-      Wrapper(std::make_unique<TModelWrapper>(Filename, forcedUnload, ErrorReporter.get())) {
-  if (!Wrapper->Connected()) return;
+    : ErrorReporter(std::make_unique<TMyErrorReporter>(VarNames, show)),
+      Wrapper(LoadBuiltLibrary(Filename, forcedUnload, ErrorReporter.get(), show)) {
+  if (!Ready()) return;
   FChecksumOK = Wrapper->InfoVerifyChecksum(ModelChecksum);
   States.assign(size_t(Wrapper->InfoNumStVar()) + 1, 0.0);
   StatesMask.assign(States.size(), 0);

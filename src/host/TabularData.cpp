@@ -5,6 +5,7 @@
 #include "util/Utilities.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -177,6 +178,9 @@ QString TTabularList::ReadGroup(const std::vector<TTabularColumn*>& group) {
     if (!seen) readers.push_back(column);
   }
 
+  // A device or a pipe in place of a data file would be read without end.
+  if (QFileInfo::exists(filename) && !QFileInfo(filename).isFile())
+    return QStringLiteral("Error opening file: ") + filename + QStringLiteral(" is not a regular file");
   QFile file(filename);
   if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("Error opening file: ") + filename;
   ++fFilesRead;

@@ -38,7 +38,12 @@ QString TImportExportSyntaxJson::Escape(const QString& value) {
       case '\r': break;
       case '"': out += QStringLiteral("\\\""); break;
       case '\\': out += QStringLiteral("\\\\"); break;
-      default: out += c;
+      default:
+        // Other control characters as \u escapes, so that every reader takes the text back.
+        if (c.unicode() < 0x20)
+          out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+          out += c;
     }
   }
   return out;
@@ -132,6 +137,29 @@ QString TImportExportSyntaxJson::ReadToken() {
   return fLine.mid(start, fLinePos - start);
 }
 
+namespace {
+
+// The code unit of the four hexadecimal digits at literal[at], or -1 when they are not four.
+int HexUnit(const QString& literal, qsizetype at) {
+  if (at + 4 > literal.size()) return -1;
+  int unit = 0;
+  for (qsizetype i = at; i < at + 4; ++i) {
+    const char16_t d = literal[i].unicode();
+    const int digit = d >= u'0' && d <= u'9' ? d - u'0'
+                      : d >= u'a' && d <= u'f' ? d - u'a' + 10
+                      : d >= u'A' && d <= u'F' ? d - u'A' + 10
+                                                 : -1;
+    if (digit < 0) return -1;
+    unit = unit * 16 + digit;
+  }
+  return unit;
+}
+
+}  // namespace
+
+// Every escape of JSON: \" \\ \/ \b \f \n \r \t and \uXXXX, a character outside the basic plane
+// as its surrogate pair. A line break ("\n", "\r\n" or a lone "\r") becomes the program's "\r\n";
+// a lone surrogate becomes U+FFFD. An escape JSON does not have is kept as written.
 QString TImportExportSyntaxJson::Unescape(const QString& literal) {
   QString out;
   out.reserve(literal.size());
@@ -143,12 +171,42 @@ QString TImportExportSyntaxJson::Unescape(const QString& literal) {
     }
     if (i + 1 >= literal.size()) break;  // a backslash at the very end is dropped
     const QChar next = literal[++i];
-    if (next == u'"' || next == u'\\') out += next;
-    else if (next == u'n') out += QStringLiteral("\r\n");
-    else if (next == u't') out += QLatin1Char('\t');
-    else {
-      out += u'\\';
-      out += next;
+    switch (next.unicode()) {
+      case '"':
+      case '\\':
+      case '/': out += next; break;
+      case 'b': out += QChar(0x08); break;
+      case 'f': out += QChar(0x0C); break;
+      case 't': out += QLatin1Char('\t'); break;
+      case 'n': out += QStringLiteral("\r\n"); break;
+      case 'r':
+        out += QStringLiteral("\r\n");
+        if (literal.mid(i + 1, 2) == QLatin1String("\\n")) i += 2;
+        break;
+      case 'u': {
+        const int unit = HexUnit(literal, i + 1);
+        if (unit < 0) {
+          out += u'\\';
+          out += next;
+          break;
+        }
+        i += 4;
+        const QChar high(static_cast<char16_t>(unit));
+        if (high.isHighSurrogate() && literal.mid(i + 1, 2) == QLatin1String("\\u")) {
+          const int low = HexUnit(literal, i + 3);
+          if (low >= 0 && QChar(static_cast<char16_t>(low)).isLowSurrogate()) {
+            out += high;
+            out += QChar(static_cast<char16_t>(low));
+            i += 6;
+            break;
+          }
+        }
+        out += high.isSurrogate() ? QChar(QChar::ReplacementCharacter) : high;
+        break;
+      }
+      default:
+        out += u'\\';
+        out += next;
     }
   }
   return out;

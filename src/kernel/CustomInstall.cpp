@@ -5,9 +5,14 @@
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -27,17 +32,33 @@ QString CopyError(const QString& source, const QString& target, const QString& c
            QStringLiteral("\r\n") + cause;
 }
 
-// Copies source over target. A file or link already at the target is removed first, so the copy
-// never writes through a link that points elsewhere.
+// The real path of a file or folder (links resolved), or the cleaned path of one that does not exist.
+QString RealPath(const QString& path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : real;
+}
+
+// Copies source over target: to a temporary name beside the target, then renamed over it, so that
+// a failed copy leaves the target as it was and a link at the target is replaced, never written
+// through. A target that is the source itself (by another path) is left alone.
 QString CopyOver(const QString& source, const QString& target)
 {
     const QFileInfo existing(target);
     if (existing.isDir() && !existing.isSymLink())
         return CopyError(source, target, QStringLiteral("A folder of that name exists"));
-    if ((existing.exists() || existing.isSymLink()) && !QFile::remove(target))
-        return CopyError(source, target, QStringLiteral("The existing file cannot be replaced"));
+    if (existing.exists() && RealPath(source) == RealPath(target))
+        return QString();
+    const QString partial = target + QStringLiteral(".partial-") + QString::number(QCoreApplication::applicationPid());
+    QFile::remove(partial);
     QFile file(source);
-    if (!file.copy(target)) return CopyError(source, target, file.errorString());
+    if (!file.copy(partial))
+        return CopyError(source, target, file.errorString());
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(partial);
+        return CopyError(source, target, cause);
+    }
     return QString();
 }
 
@@ -55,7 +76,8 @@ TInstallOutcome InstallCustomModel(const QString& bundleFile, const QString& des
 {
     message.clear();
     const QString folder = AddBackslash(InstallFolderOf(destinationText, baseFolder));
-    if (folder == AddBackslash(ExtractFilePath(bundleFile))) return TInstallOutcome::SameFolder;
+    // The bundle's own folder by any path (a link, "..") is the same folder.
+    if (RealPath(folder) == RealPath(ExtractFilePath(bundleFile))) return TInstallOutcome::SameFolder;
 
     QStringList sources;
     for (const QString& single : {selection.Model, selection.Library, selection.Privileges, selection.Customization,

@@ -120,6 +120,8 @@ void TKernel::SaveModelFile(QString& errorMessage)
     CreateFolderOf(RootContainer().mdlFilename());
     FModel->SaveModel(RootContainer().mdlFilename(), errorMessage);
     FModelAsIfNew = false;
+    // The privileges file is sealed to the password record just saved.
+    if (errorMessage.isEmpty() && FRights) errorMessage = FRights->RebindPrivileges();
 }
 
 void TKernel::LoadZMD(const QString& filename, QString& errorMessage)

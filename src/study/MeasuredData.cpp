@@ -6,6 +6,7 @@
 #include "host/TabularData.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <cmath>
 
@@ -44,15 +45,16 @@ QString ReadMeasuredFile(const QString& filename, std::vector<TMeasuredSeries>& 
   list.ReadAllData(error);
   if (!error.isEmpty()) return error.simplified();
   series.clear();
+  QSet<QString> measured;  // the outputs so far, case-folded: one look-up per column
   for (int c = 2; c <= heading.Count(); ++c) {
     const QString id = QString::number(c);
     TMeasuredSeries& one = series.emplace_back();
     one.Output = list.GetColHeader1(id);
     if (one.Output.isEmpty())
       return QStringLiteral("column %1 of %2 has no name in its first row (the output it measures)").arg(c).arg(filename);
-    for (const TMeasuredSeries& other : series)
-      if (&other != &one && other.Output.compare(one.Output, Qt::CaseInsensitive) == 0)
-        return QStringLiteral("%1 measures %2 twice").arg(filename, one.Output);
+    const QString folded = one.Output.toCaseFolded();
+    if (measured.contains(folded)) return QStringLiteral("%1 measures %2 twice").arg(filename, one.Output);
+    measured.insert(folded);
     list.GetAllEntries(id, one.Times, one.Values);
   }
   return QString();

@@ -9,6 +9,7 @@
 #include "ui/InstallCustom.h"
 #include "ui/ShowHelp.h"
 #include "util/Utilities.h"
+#include "workspace/RootContainer.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -122,6 +123,13 @@ TfrmCustoms::TfrmCustoms(TCustomModel& custom, QWidget* parent) : QDialog(parent
     connect(install, &QPushButton::clicked, this, [this] {
         if (!FCustom.MyModel) return;
         CopyBack();
+        // The installed copy ships the rights and names as they stand now, the typed custom name
+        // included: they are saved first.
+        const QString saveError = FCustom.Save(RootContainer().cstFilename());
+        if (!saveError.isEmpty()) {
+            QMessageBox::warning(this, windowTitle(), saveError);
+            return;
+        }
         TdlgInstallCustom dialog(*FCustom.MyModel, this);
         dialog.exec();
     });

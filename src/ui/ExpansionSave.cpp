@@ -73,7 +73,7 @@ QString TDesktopExpansionSave::WriteBundle(const QString& zmdFilename, const QSt
 {
     TRootContainer::TBundleNames names;
     names.mdl = mdlFilename;
-    names.ModelHelp = RootContainer().ModelHelpFilename();
+    names.ModelHelp = FileInBundleFolder(RootContainer().ModelHelpFilename(), zmdFilename);
     return RootContainer().WriteZMD(zmdFilename, names, nullptr);
 }
 

@@ -3,6 +3,7 @@
 // notifications between the experiment's child windows. Part of TfrmMain (MainWindow.h).
 #include "ui/MainWindow.h"
 
+#include "codegen/CompilerControl.h"
 #include "experiment/Experiment.h"
 #include "host/GraphTableData.h"
 #include "kernel/Kernel.h"
@@ -14,6 +15,7 @@
 #include "ui/Simulation.h"
 #include "ui/Table.h"
 #include "util/Utilities.h"
+#include "workspace/BuiltLibraries.h"
 #include "workspace/Preferences.h"
 #include "workspace/RootContainer.h"
 
@@ -252,6 +254,19 @@ void TfrmMain::CloseExperimentWindows()
 
 // ---- Flows ----
 
+namespace {
+bool LibraryIsCurrent(const TModel& model)
+{
+    if (RootContainer().dllFilename().isEmpty()) return false;
+    // A black box has no model to compile: its library runs only where it was compiled.
+    if (model.Blackbox()) return BuiltHere(RootContainer().dllFilename());
+    TCompilerController controller(model);
+    QString error;
+    controller.Init(nullptr, error);
+    return error.isEmpty() && controller.LibraryCurrent();
+}
+}  // namespace
+
 bool TfrmMain::EnsureCompiled()
 {
     TModel* model = FKern->Model();
@@ -262,8 +277,9 @@ bool TfrmMain::EnsureCompiled()
             return false;
         if (!SaveModel() || !CompileModel()) return false;
     }
-    const QString dll = RootContainer().dllFilename();
-    if (!dll.isEmpty() && QFileInfo::exists(dll)) return true;
+    // Only a library compiled here from the model as it is now is used: one that came with the
+    // bundle, or was built from another version of the model or template, is compiled again.
+    if (LibraryIsCurrent(*model)) return true;
     if (FQuestion(QStringLiteral("Model has to be compiled first. Compile now?"), QMessageBox::Yes | QMessageBox::No) !=
         QMessageBox::Yes)
         return false;

@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <memory>
@@ -33,6 +35,39 @@ QString AbsoluteIn(const QString& folder, const QString& name)
     if (name.isEmpty())
         return name;
     return QDir::cleanPath(QDir(folder).absoluteFilePath(name));
+}
+
+// The most a bundle file and the files it names may hold: far beyond any model, and a bound on what
+// a hostile bundle can make the program read into memory.
+constexpr qint64 kMaxBundleBytes = 64LL << 20;
+constexpr qint64 kMaxBundleMemberBytes = 512LL << 20;
+
+// Whether a file named by a bundle lies in the bundle's folder (which ends with "/"), both as
+// written and where its links lead. A link that leads nowhere counts as outside: a save would
+// create its target wherever it points.
+bool InsideFolder(const QString& name, const QString& folder)
+{
+    if (!QDir::cleanPath(name).startsWith(folder))
+        return false;
+    const QFileInfo info(name);
+    if (!info.exists())
+        return !info.isSymLink();
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    return !realFolder.isEmpty() && info.canonicalFilePath().startsWith(realFolder + u'/');
+}
+
+// Why a file the program is about to read whole cannot be: not a regular file (a folder, a device,
+// a pipe) or larger than limit. Empty for a regular file within the limit and for a missing one.
+QString ReadableFileProblem(const QString& name, qint64 limit)
+{
+    const QFileInfo info(name);
+    if (!info.exists())
+        return QString();
+    if (!info.isFile())
+        return QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(name));
+    if (info.size() > limit)
+        return QStringLiteral("%1 is larger than %2 MB").arg(QDir::toNativeSeparators(name)).arg(limit >> 20);
+    return QString();
 }
 
 // Reads an INI file that is about to be changed and written back. A missing file or one that is
@@ -276,10 +311,15 @@ QString TRootContainerImpl::WriteZMD(const QString& zmdFilename, const TBundleNa
 
 QString TRootContainerImpl::LoadZMD()
 {
+    const auto failed = [this](const QString& reason) {
+        return QStringLiteral("Error loading file\r\n") + FzmdFilename + QStringLiteral("\r\n") + reason;
+    };
+    if (const QString problem = ReadableFileProblem(FzmdFilename, kMaxBundleBytes); !problem.isEmpty())
+        return failed(problem);
     TIniFile ini(FzmdFilename);
     const TIniFile::TLoadResult result = ini.Load();
     if (result == TIniFile::TLoadResult::Unreadable || result == TIniFile::TLoadResult::NotText)
-        return QStringLiteral("Error loading file\r\n") + FzmdFilename + QStringLiteral("\r\n") + ini.ErrorString();
+        return failed(ini.ErrorString());
 
     QString version = ini.ReadString(QStringLiteral("ZELTO"), QStringLiteral("Version"), QStringLiteral("0.99"));
     version = ini.ReadString(QStringLiteral("ZeltoODE"), QStringLiteral("Version"), version);
@@ -295,16 +335,49 @@ QString TRootContainerImpl::LoadZMD()
         if (!value.isEmpty())
             *BundleName(i) = AbsoluteIn(folder, value);
     }
+    // A bundle is read, written and compiled into within its own folder only: a bundle from
+    // someone else cannot make the program read a device or write over a file elsewhere.
+    for (int i = 0; i < 7; ++i) {
+        const QString& name = *BundleName(i);
+        if (name.isEmpty())
+            continue;
+        if (!InsideFolder(name, folder))
+            return failed(QStringLiteral("The bundle's %1 file %2 lies outside the bundle's folder; a bundle's files "
+                                         "must lie in its own folder")
+                              .arg(BundleKeys()[i], QDir::toNativeSeparators(name)));
+        if (const QString problem = ReadableFileProblem(name, kMaxBundleMemberBytes); !problem.isEmpty())
+            return failed(problem);
+    }
 
-    // Keep the entries whose file still exists, in file order, as written (relative).
+    // Keep the entries whose file still exists (as a regular file), in file order, as written
+    // (relative), each name once (without regard to case).
     FExpHistory.clear();
-    const QStringList keys = ini.Keys(QStringLiteral("ExperimentHistory"));
-    for (qsizetype i = keys.size() - 1; i >= 0; --i) {
-        const QString value = ini.ReadString(QStringLiteral("ExperimentHistory"), keys[i]);
-        if (!value.isEmpty() && QFileInfo::exists(AbsoluteIn(folder, value)))
-            AddToHistory(FExpHistory, value);
+    QSet<QString> seen;
+    for (const auto& [key, value] : ini.Entries(QStringLiteral("ExperimentHistory"))) {
+        Q_UNUSED(key)
+        if (value.isEmpty() || seen.contains(value.toCaseFolded()))
+            continue;
+        const QFileInfo file(AbsoluteIn(folder, value));
+        if (!file.isFile())
+            continue;
+        seen.insert(value.toCaseFolded());
+        FExpHistory.append(value);
     }
     return QString();
+}
+
+QString FileInBundleFolder(const QString& file, const QString& zmdFilename)
+{
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return QString();
+    const QString folder = ExtractFilePath(ExpandFileName(zmdFilename));
+    if (InsideFolder(file, folder))
+        return file;
+    const QString copy = folder + QFileInfo(file).fileName();
+    if (QFileInfo::exists(copy) || QFileInfo(copy).isSymLink())
+        return QFileInfo(copy).canonicalFilePath() == QFileInfo(file).canonicalFilePath() ? copy : QString();
+    // The new bundle is about to be written into that folder.
+    return QDir().mkpath(folder) && QFile::copy(file, copy) ? copy : QString();
 }
 
 TRootContainer& RootContainer()

@@ -124,5 +124,11 @@ private:
     QString InUserDir(const QString& name) const;
 };
 
+// A file that a new bundle (an expansion, a copy) takes over from the open one: the file itself
+// when it lies in the new bundle's folder, else a copy made there under its own name, since a
+// bundle names only files in its own folder. Empty when there is no such file, or when another file
+// of that name is in the way or the copy fails (the new bundle then goes without it).
+QString FileInBundleFolder(const QString& file, const QString& zmdFilename);
+
 // The one root container of the program, created on first use (which may throw EWorkspaceError).
 TRootContainer& RootContainer();

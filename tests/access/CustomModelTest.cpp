@@ -136,6 +136,27 @@ TEST_F(CustomModel, SavedCustomisationReadsBackWithItsRights) {
   EXPECT_EQ(read.Privileges().ModelProtection(), 0x3u);
 }
 
+// Texts with commas and quotes (a unit "kg, dry", a notation "#,##0") are quoted where the reader
+// splits, and read back as they were.
+TEST_F(CustomModel, FieldsWithCommasAndQuotesReadBack) {
+  TOutputComponent* x = FCustom.AllVariables.Find(QStringLiteral("x"));
+  x->UnitStr = QStringLiteral("kg, dry");
+  x->ExpName = QStringLiteral("Bio \"mass\", total");
+  x->Notation = QStringLiteral("#,##0.0");
+  FCustom.AddCategory(QStringLiteral("Growth"), QStringLiteral(" #,## "), {"x"}, false);
+  ASSERT_EQ(FCustom.Save(File()), QString());
+
+  TCustomModel read;
+  read.Init(FModel);
+  QString error;
+  ASSERT_TRUE(read.Load(File(), error));
+  EXPECT_EQ(read.AllVariables.Find(QStringLiteral("x"))->ExpName, QStringLiteral("Bio \"mass\", total"));
+  EXPECT_EQ(read.AllVariables.Find(QStringLiteral("x"))->Notation, QStringLiteral("#,##0.0"));
+  ASSERT_NE(read.FindCategory(QStringLiteral("Growth")), nullptr);
+  EXPECT_EQ(read.FindCategory(QStringLiteral("Growth"))->Notation, QStringLiteral(" #,## "));
+  EXPECT_FALSE(read.FindCategory(QStringLiteral("Growth"))->AvailableForInput);
+}
+
 TEST_F(CustomModel, NoDefaultVariablesWritesNoKeysAndReadsEmpty) {
   FCustom.DefaultVariables.clear();
   ASSERT_EQ(FCustom.Save(File()), QString());

@@ -144,6 +144,42 @@ TEST_F(PrivilegesTest, SaveAndLoadGiveIdenticalBytesAndTheSameRights) {
   EXPECT_EQ(first.mid(5, 13 + 1 + 1 + 4), QByteArray::fromHex("01000000ffff00000001000000" "0178" "ffff0000"));
 }
 
+// The seal binds the file to a password record: it verifies with that record's key only, and a
+// changed byte breaks it; a broken seal gives no rights data. A file without a seal (an earlier
+// version's) still reads; the model's rights decide what that means (ModelRights).
+TEST_F(PrivilegesTest, TheSealVerifiesOnlyWithItsKeyAndUnchangedBytes) {
+  auto privileges = Fresh();
+  privileges->setModelProtection(kAllRights);
+  privileges->setBindingKey(PrivilegesBindingKey(QStringLiteral("record A")));
+  ASSERT_EQ(privileges->Save(file), "");
+  const QByteArray sealed = ReadBytes(file);
+  ASSERT_EQ(sealed.mid(sealed.size() - 40, 8), QByteArray("ZPRVMAC1"));
+
+  auto same = Fresh();
+  same->setBindingKey(PrivilegesBindingKey(QStringLiteral("record A")));
+  EXPECT_EQ(same->Load(file), "");
+  EXPECT_EQ(same->Seal(), TPrivileges::TSeal::Verified);
+  EXPECT_TRUE(same->DataPresent());
+
+  QByteArray changed = sealed;
+  changed[0] = char(changed[0] ^ 1);
+  for (const auto& [key, bytes] : {std::pair{QStringLiteral("record B"), sealed}, std::pair{QStringLiteral("record A"), changed}}) {
+    WriteBytes(file, bytes);
+    auto other = Fresh();
+    other->setBindingKey(PrivilegesBindingKey(key));
+    const QString error = other->Load(file);
+    EXPECT_TRUE(error.contains(QStringLiteral("does not belong to this model's password"))) << error.toStdString();
+    EXPECT_EQ(other->Seal(), TPrivileges::TSeal::Broken);
+    EXPECT_FALSE(other->DataPresent());
+    EXPECT_FALSE(other->IsAvailable(QStringLiteral("x"), 1, RightVisible));
+  }
+
+  WriteBytes(file, sealed.left(sealed.size() - 40));
+  auto unsealed = Fresh();
+  EXPECT_EQ(unsealed->Load(file), "");
+  EXPECT_EQ(unsealed->Seal(), TPrivileges::TSeal::None);
+}
+
 TEST_F(PrivilegesTest, LoadKeepsOnlyRecordsOfTheGroupsOwnNumberAndKind) {
   std::vector<TRawGroup> groups = DefaultGroups();
   groups[0].Components = {{"x", 0x1}, {"a", 0x1}, {"ghost", 0x1}, {"time", 0x1}};  // only x is a state

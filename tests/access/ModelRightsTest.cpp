@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -22,11 +24,17 @@ protected:
     prv = dir.filePath(QStringLiteral("m.prv"));
   }
   // A privileges file that hides everything except the visibility of state variables.
-  void WriteRestrictiveFile() {
+  // Sealed for the model's password record as the customizer writes it, or without a seal as an
+  // earlier version wrote it.
+  void WriteRestrictiveFile(bool sealed) {
     std::vector<TRawGroup> groups = DefaultGroups();
     for (TRawGroup& g : groups) g.Mask = 0;
     groups[0].Mask = 0x1;
-    WriteBytes(prv, RawPrivileges(0, 1, groups));
+    QByteArray bytes = RawPrivileges(0, 1, groups);
+    if (sealed)
+      bytes += "ZPRVMAC1" + QMessageAuthenticationCode::hash(bytes, PrivilegesBindingKey(model.Password),
+                                                             QCryptographicHash::Sha256);
+    WriteBytes(prv, bytes);
   }
   QTemporaryDir dir;
   TModel model;
@@ -49,7 +57,7 @@ TEST_F(ModelRightsTest, OpeningAModel) {
   struct Case {
     const char* what;
     bool hasPassword;
-    enum { Missing, Restrictive, Damaged } file;
+    enum { Missing, Restrictive, Unsealed, Damaged } file;
     bool xVisible, xFormulas, loadError;
   };
   const Case cases[] = {
@@ -57,15 +65,17 @@ TEST_F(ModelRightsTest, OpeningAModel) {
       {"no password, restrictive file: every right", false, Case::Restrictive, true, true, false},
       {"no password, damaged file: every right", false, Case::Damaged, true, true, true},
       {"password, restrictive file: the file's rights", true, Case::Restrictive, true, false, false},
+      {"password, file without a seal: nothing", true, Case::Unsealed, false, false, true},
+      {"no password, file without a seal: every right", false, Case::Unsealed, true, true, false},
       {"password, no file: nothing", true, Case::Missing, false, false, false},
       {"password, damaged file: nothing", true, Case::Damaged, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QFile::remove(prv);
-    if (c.file == Case::Restrictive) WriteRestrictiveFile();
-    if (c.file == Case::Damaged) WriteBytes(prv, QByteArray("\x01\x02\x03", 3));
     model.Password = c.hasPassword ? *PasswordScramble().MakeStoredForm(QStringLiteral("pw")) : QString();
+    if (c.file == Case::Restrictive || c.file == Case::Unsealed) WriteRestrictiveFile(c.file == Case::Restrictive);
+    if (c.file == Case::Damaged) WriteBytes(prv, QByteArray("\x01\x02\x03", 3));
 
     TModelRights rights(model);
     const QString error = rights.LoadPrivileges(prv);

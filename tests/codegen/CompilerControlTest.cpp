@@ -64,6 +64,7 @@ struct CompileResult {
   QString error;
   QString initError;
   RecordingFeedback feedback;
+  QString kept;  // the compile's private folder, when CleanUp is off
 };
 
 // Compiles the model into folder with the given settings; the library is folder + dll.
@@ -71,7 +72,23 @@ void Compile(const TModel& model, TCompileSettings settings, CompileResult& resu
   TCompilerController controller(model, settings);
   controller.Init(&result.feedback, result.initError);
   if (result.initError.isEmpty()) controller.DoCompile(result.error);
+  result.kept = controller.KeptWorkDirectory();
 }
+
+// Sets XDG_CACHE_HOME for the life of the object: the compiles' private folders, the record of
+// built libraries and the logs then lie where a test can see all of them.
+class TCacheFolder {
+public:
+  explicit TCacheFolder(const QString& folder) : FPrevious(qgetenv("XDG_CACHE_HOME")) {
+    qputenv("XDG_CACHE_HOME", folder.toUtf8());
+  }
+  ~TCacheFolder() { FPrevious.isNull() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", FPrevious); }
+  TCacheFolder(const TCacheFolder&) = delete;
+  TCacheFolder& operator=(const TCacheFolder&) = delete;
+
+private:
+  QByteArray FPrevious;
+};
 
 TCompileSettings Settings(const QString& modelFolder, const QString& compilerFolder = "/usr/",
                           const QString& templateFolder = kTemplate) {
@@ -93,18 +110,19 @@ protected:
     QDir().mkpath(modelFolder);
     compilerFolder = root.filePath("compiler") + "/";
     templateFolder = root.filePath("template") + "/";
+    cache = std::make_unique<TCacheFolder>(root.filePath("cache"));
     // The fake compiler writes its arguments and current folder into the log and leaves the
-    // library behind, unless FAKE_FAIL is in its arguments.
+    // library behind, unless FAKE_FAIL is in its arguments; FAKE_SLOW writes its process group
+    // into the compiler folder and sleeps.
     WriteFile(compilerFolder + "bin/fakecc",
               "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\"\n"
-              "case \"$*\" in *FAKE_FAIL*) echo 'model.cpp:1: error' ; exit 1;; esac\n"
-              "case \"$*\" in *FAKE_SLOW*) cut -d' ' -f5 /proc/$$/stat > group; sleep 30;; esac\n"
+              "case \"$*\" in *FAKE_FAIL*) echo 'Gen.cpp:1:1: error: No space left on device' ; exit 1;; esac\n"
+              "case \"$*\" in *FAKE_SLOW*) cut -d' ' -f5 /proc/$$/stat > \"$(dirname \"$0\")/../group\"; sleep 30;; esac\n"
               "echo library > out.so\n",
               true);
     WriteFile(templateFolder + "TemplateDefs.txt",
               "[GENERATE]\nSYNTAX=C\nPROJECT=-o out.so Gen.cpp\nCOMMAND=fakecc\nMODELFILE=Gen.cpp\nBATFILE=Build.sh\n"
-              "LOGFILE=Build.log\nDESTDLL=out.so\n[COPY]\n1=Fixed.h\n[CLEANUP]\n1=Fixed.h\n2=Gen.cpp\n3=Build.sh\n"
-              "4=Build.log\n5=out.so\n");
+              "LOGFILE=Build.log\nDESTDLL=out.so\n[COPY]\n1=Fixed.h\n");
     WriteFile(templateFolder + "Fixed.h", "// fixed\n");
     WriteFile(templateFolder + "Gen.cpp", "// %Checksum\n");
     WriteFile(templateFolder + "Build.sh", "echo first\n# REM start compiler\n#rem START COMPILER again\n");
@@ -115,9 +133,15 @@ protected:
     WriteFile(templateFolder + "TemplateDefs.txt", text.toUtf8());
   }
   TCompileSettings Fake() const { return Settings(modelFolder, compilerFolder, templateFolder); }
+  // The private folders of compiles that are left in the cache.
+  QStringList WorkFolders() const {
+    return QDir(root.filePath("cache/Zelto/Compiles")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  }
+  qint64 FakeCompilerGroup() const { return ReadText(compilerFolder + "group").trimmed().toLongLong(); }
 
   QTemporaryDir root;
   QString modelFolder, compilerFolder, templateFolder;
+  std::unique_ptr<TCacheFolder> cache;
 };
 
 TEST_F(CompilerDriver, SucceedsWithStatusTextsInOrderAndCleansUp) {
@@ -126,26 +150,44 @@ TEST_F(CompilerDriver, SucceedsWithStatusTextsInOrderAndCleansUp) {
   Compile(*model, Fake(), result);
   EXPECT_EQ(result.error, QString());
   EXPECT_EQ(result.feedback.statuses,
-            QStringList({"sorting ...", "removing old files ...", "copying files ...", "generating Java code ...",
-                         "compiling", "succesfully compiled."}));
+            QStringList({"sorting ...", "copying files ...", "generating Java code ...", "compiling",
+                         "succesfully compiled."}));
   EXPECT_TRUE(result.feedback.errors.isEmpty());
   EXPECT_EQ(ReadText(modelFolder + "model.so"), "library\n");
   EXPECT_EQ(QDir(modelFolder).entryList(QDir::Files), QStringList({"model.so"}));
+  EXPECT_TRUE(WorkFolders().isEmpty()) << WorkFolders().join(", ").toStdString();
 }
 
-TEST_F(CompilerDriver, ScriptGetsTheQuotedCommandBeforeEveryMarkerAndRunsInTheModelFolder) {
+// The compile works in a private folder: files in the model's folder that carry the template's
+// names (a user's own Model.cpp, a script, a log) are neither read, changed nor removed.
+TEST_F(CompilerDriver, NothingInTheModelFolderButTheLibraryIsTouched) {
+  const QStringList names = {"Fixed.h", "Gen.cpp", "Build.sh", "Build.log", "out.so", "Model.cpp", "Compile.sh"};
+  for (const QString& name : names) WriteFile(modelFolder + name, "mine: " + name.toUtf8());
+  auto model = LogisticModel();
+  CompileResult result;
+  Compile(*model, Fake(), result);
+  ASSERT_EQ(result.error, QString());
+  for (const QString& name : names) EXPECT_EQ(ReadText(modelFolder + name), "mine: " + name) << name.toStdString();
+  EXPECT_EQ(ReadText(modelFolder + "model.so"), "library\n");
+  EXPECT_EQ(QDir(modelFolder).entryList(QDir::Files).size(), names.size() + 1);
+}
+
+TEST_F(CompilerDriver, ScriptGetsTheQuotedCommandBeforeEveryMarkerAndRunsInAPrivateFolder) {
   auto model = LogisticModel();
   TCompileSettings settings = Fake();
   settings.CleanUp = false;
   CompileResult result;
   Compile(*model, settings, result);
   ASSERT_EQ(result.error, QString());
+  const QString work = result.kept;
+  ASSERT_TRUE(work.startsWith(root.filePath("cache/Zelto/Compiles/"))) << work.toStdString();
   const QString command = "'" + compilerFolder + "bin/fakecc' -o out.so Gen.cpp > 'Build.log' 2>&1";
-  EXPECT_EQ(ReadText(modelFolder + "Build.sh"),
+  EXPECT_EQ(ReadText(work + "Build.sh"),
             "echo first\n" + command + "\n\n# REM start compiler\n" + command + "\n\n#rem START COMPILER again\n");
-  EXPECT_EQ(ReadText(modelFolder + "Build.log"), modelFolder.chopped(1) + "\n-o\nout.so\nGen.cpp\n");
-  EXPECT_EQ(ReadText(modelFolder + "Gen.cpp"), "  return " + QString::number(model->Checksum()) + ";\n");
-  EXPECT_EQ(ReadText(modelFolder + "Fixed.h"), "// fixed\n");
+  EXPECT_EQ(ReadText(work + "Build.log"), work.chopped(1) + "\n-o\nout.so\nGen.cpp\n");
+  EXPECT_EQ(ReadText(work + "Gen.cpp"), "  return " + QString::number(model->Checksum()) + ";\n");
+  EXPECT_EQ(ReadText(work + "Fixed.h"), "// fixed\n");
+  EXPECT_EQ(QDir(modelFolder).entryList(QDir::Files), QStringList({"model.so"}));
 }
 
 // Names that mean something to a shell reach the compiler as plain names.
@@ -161,8 +203,10 @@ TEST_F(CompilerDriver, FolderNamesWithBlanksQuotesAndDollarsAreJustNames) {
   ASSERT_EQ(result.initError, QString());
   EXPECT_EQ(result.error, QString());
   EXPECT_TRUE(QFile::exists(hostile + "model/model.so"));
-  EXPECT_TRUE(ReadText(hostile + "model/Build.log").startsWith(hostile + "model\n"));
+  EXPECT_TRUE(ReadText(result.kept + "Build.log").startsWith(result.kept.chopped(1) + "\n-o\n"))
+      << ReadText(result.kept + "Build.log").toStdString();
   EXPECT_FALSE(QFile::exists(hostile + "model/pwned"));
+  EXPECT_FALSE(QFile::exists(result.kept + "pwned"));
   EXPECT_FALSE(QFile::exists("pwned"));
 }
 
@@ -240,8 +284,7 @@ TEST_F(CompilerDriver, TemplateProblemsGiveTheirMessages) {
     QString from, to, message, status;
   };
   const Case cases[] = {
-      {"1=Fixed.h\n[CLEANUP]", "1=Missing.h\n[CLEANUP]",
-       "Error copying\r\n" + templateFolder + "Missing.h\r\nto\r\n" + modelFolder + "Missing.h\r\n",
+      {"1=Fixed.h", "1=Missing.h", "Error copying\r\n" + templateFolder + "Missing.h\r\nto\r\n",
        "error copying files from template directory ..."},
       {"MODELFILE=Gen.cpp", "MODELFILE=", "Incomplete template; cannot compile", "error creating model."},
       {"COMMAND=fakecc", "COMMAND=", "Incomplete template; cannot compile", "error creating model."},
@@ -332,27 +375,97 @@ TEST_F(CompilerDriver, AFormulaErrorNamesTheComponent) {
   EXPECT_EQ(result.feedback.statuses.last(), "error creating model.");
 }
 
-TEST_F(CompilerDriver, AFailedCompilationOpensAndKeepsTheLogOnly) {
+// A failed compile keeps the previous library, says the compiler's own cause (here a full disk)
+// and opens the log, which is kept in the cache folder; the model's folder is left as it was.
+TEST_F(CompilerDriver, AFailedCompilationKeepsThePreviousLibraryAndGivesTheCause) {
   SetDefinition("PROJECT=-o out.so Gen.cpp", "PROJECT=FAKE_FAIL");
   WriteFile(modelFolder + "model.so", "old");
   auto model = LogisticModel();
   CompileResult result;
   Compile(*model, Fake(), result);
-  EXPECT_EQ(result.error, "Error during compilation");
+  EXPECT_TRUE(result.error.startsWith("Error during compilation\r\n")) << result.error.toStdString();
+  EXPECT_TRUE(result.error.contains("No space left on device")) << result.error.toStdString();
   EXPECT_EQ(result.feedback.statuses.last(), "error creating model.");
-  EXPECT_EQ(result.feedback.logs, QStringList({modelFolder + "Build.log"}));
-  EXPECT_EQ(QDir(modelFolder).entryList(QDir::Files), QStringList({"Build.log"}));
-  EXPECT_TRUE(ReadText(modelFolder + "Build.log").contains("model.cpp:1: error"));
+  const QString log = root.filePath("cache/Zelto/CompileLogs/model.log");
+  EXPECT_EQ(result.feedback.logs, QStringList({log}));
+  EXPECT_TRUE(ReadText(log).contains("error: No space left on device"));
+  EXPECT_EQ(QDir(modelFolder).entryList(QDir::Files), QStringList({"model.so"}));
+  EXPECT_EQ(ReadText(modelFolder + "model.so"), "old");
+  EXPECT_TRUE(WorkFolders().isEmpty());
 }
 
-TEST_F(CompilerDriver, AMissingCompilerLeavesNoLibrary) {
+TEST_F(CompilerDriver, AMissingCompilerKeepsThePreviousLibrary) {
   SetDefinition("COMMAND=fakecc", "COMMAND=no-such-compiler");
   WriteFile(modelFolder + "model.so", "old");
   auto model = LogisticModel();
   CompileResult result;
   Compile(*model, Fake(), result);
-  EXPECT_EQ(result.error, "Error during compilation");
-  EXPECT_FALSE(QFile::exists(modelFolder + "model.so"));
+  EXPECT_TRUE(result.error.startsWith("Error during compilation")) << result.error.toStdString();
+  EXPECT_EQ(ReadText(modelFolder + "model.so"), "old");
+}
+
+// Reuse is decided by the build key alone: only a library compiled here from exactly this model,
+// template, compiler and flags is current. The 32-bit checksum does not tell two models apart
+// whose only difference is a bound moved from Minimum to Maximum.
+TEST_F(CompilerDriver, OnlyALibraryBuiltHereFromThisModelIsCurrent) {
+  WriteFile(templateFolder + "Gen.cpp", "// %Checksum\nmin\n// %MinValue\nmax\n// %MaxValue\n");
+  auto model = LogisticModel();
+  const auto current = [&](const TModel& m, TCompileSettings settings = TCompileSettings()) {
+    if (settings.DLLFilename.isEmpty()) settings = Fake();
+    TCompilerController controller(m, settings);
+    QString error;
+    controller.Init(nullptr, error);
+    return error.isEmpty() && controller.LibraryCurrent();
+  };
+  EXPECT_FALSE(current(*model));  // no library
+  WriteFile(modelFolder + "model.so", "library\n");  // the very bytes the fake compiler makes
+  EXPECT_FALSE(current(*model)) << "a library this installation did not build";
+
+  CompileResult result;
+  Compile(*model, Fake(), result);
+  ASSERT_EQ(result.error, QString());
+  EXPECT_TRUE(current(*model));
+
+  auto moved = LogisticModel();
+  moved->StateVars.Object(0)->Maximum = "5000";
+  auto other = LogisticModel();
+  other->StateVars.Object(0)->Minimum = "5000";
+  ASSERT_EQ(moved->Checksum(), other->Checksum());
+  Compile(*moved, Fake(), result);
+  ASSERT_EQ(result.error, QString());
+  EXPECT_TRUE(current(*moved));
+  EXPECT_FALSE(current(*other)) << "a model with the same checksum";
+
+  TCompileSettings quick = Fake();
+  quick.Quick = true;
+  EXPECT_FALSE(current(*moved, quick)) << "a quick library is another library";
+  WriteFile(templateFolder + "Fixed.h", "// fixed, and changed\n");
+  EXPECT_FALSE(current(*moved)) << "a changed template";
+}
+
+// Two compiles of one library take turns: the second waits until the first lets go (a wait that
+// the feedback cancels ends without compiling).
+TEST_F(CompilerDriver, CompilesOfOneLibraryTakeTurns) {
+  auto model = LogisticModel();
+  TCompilerController first(*model, Fake());
+  QString error;
+  first.Init(nullptr, error);
+  ASSERT_TRUE(first.LockLibrary(error)) << error.toStdString();
+  class GivingUp : public RecordingFeedback {
+  public:
+    bool ProcessPendingEvents() override { return ++calls < 5; }
+    int calls = 0;
+  } feedback;
+  {
+    TCompilerController second(*model, Fake());
+    second.Init(&feedback, error);
+    second.DoCompile(error);
+    EXPECT_EQ(error, "Compilation cancelled");
+    EXPECT_TRUE(feedback.statuses.contains("waiting for another compile of model.so ..."));
+    EXPECT_FALSE(QFile::exists(modelFolder + "model.so"));
+  }
+  first.DoCompile(error);  // holds the lock already
+  EXPECT_EQ(error, QString());
 }
 
 // The fake compiler writes its process group before it sleeps; after the stop no process of that
@@ -369,11 +482,11 @@ TEST_F(CompilerDriver, ACompilerThatRunsTooLongIsStoppedWithAllItStarted) {
   EXPECT_TRUE(result.feedback.statuses.contains("error during compilation."));
   // " ." every 300 ms for about a second.
   EXPECT_TRUE(result.feedback.lastProgress.startsWith("compiling . . .")) << result.feedback.lastProgress.toStdString();
-  const qint64 group = ReadText(modelFolder + "group").trimmed().toLongLong();
+  const qint64 group = FakeCompilerGroup();
   ASSERT_GT(group, 0);
   EXPECT_FALSE(ProcessGroupRunning(group));
-  EXPECT_FALSE(QFile::exists(modelFolder + "out.so"));
-  EXPECT_FALSE(QFile::exists(modelFolder + "model.so"));
+  EXPECT_TRUE(QDir(modelFolder).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(WorkFolders().isEmpty());
 }
 
 // The compile window answers false when the user closes it or quits during a compile.
@@ -395,14 +508,15 @@ TEST_F(CompilerDriver, ACancelStopsTheCompilerWithoutAnErrorBox) {
   EXPECT_TRUE(feedback.errors.isEmpty());
   EXPECT_TRUE(feedback.logs.isEmpty());
   EXPECT_EQ(feedback.statuses.last(), "compilation cancelled.");
-  const qint64 group = ReadText(modelFolder + "group").trimmed().toLongLong();
+  const qint64 group = FakeCompilerGroup();
   ASSERT_GT(group, 0);
   EXPECT_FALSE(ProcessGroupRunning(group));
+  EXPECT_TRUE(WorkFolders().isEmpty());
 }
 
 // ---- The shipped template ----
 
-// A run-time source added later must reach the model's folder and the compiler.
+// A run-time source added later must reach the compile's folder and the compiler.
 TEST(ShippedTemplate, CopiesEveryRunTimeSourceAndCompilesEachOne) {
   TIniFile definitions(kTemplate + "TemplateDefs.txt");
   ASSERT_EQ(definitions.Load(), TIniFile::TLoadResult::Ok);
@@ -419,9 +533,6 @@ TEST(ShippedTemplate, CopiesEveryRunTimeSourceAndCompilesEachOne) {
     if (name.endsWith(".cpp") && name != "QuentaRuntime.cpp") {
       EXPECT_TRUE(unity.contains("#include \"" + name + "\"")) << name.toStdString() << " is not compiled";
     }
-  QStringList cleaned;
-  for (const QString& key : definitions.Keys("CLEANUP")) cleaned << definitions.ReadString("CLEANUP", key);
-  for (const QString& name : copied) EXPECT_TRUE(cleaned.contains(name)) << name.toStdString() << " stays behind";
 }
 
 // ---- End to end with g++ and the shipped template ----
@@ -789,11 +900,11 @@ TEST_F(CompilerDriver, AQuickCompileAddsTheQuickFlagsToTheModelOnly) {
     Compile(*model, settings, result);
     ASSERT_EQ(result.error, QString());
     const QString expected = quick ? "-O2\n-g0\n-O1\n-o\n" : "-O2\n-g0\n-o\n";
-    EXPECT_TRUE(ReadText(modelFolder + "Build.log").contains(expected)) << ReadText(modelFolder + "Build.log").toStdString();
+    EXPECT_TRUE(ReadText(result.kept + "Build.log").contains(expected)) << ReadText(result.kept + "Build.log").toStdString();
   }
 }
 
-TEST_F(CompiledModels, ABrokenTemplateFailsAndLeavesNoLibrary) {
+TEST_F(CompiledModels, ABrokenTemplateFailsAndKeepsThePreviousLibrary) {
   const QString templateFolder = CopyOfTemplate(folders->filePath("broken-template"));
   // Only the model source is compiled, which keeps the failing compiler run short.
   QString defs = ReadText(templateFolder + "TemplateDefs.txt");
@@ -807,10 +918,13 @@ TEST_F(CompiledModels, ABrokenTemplateFailsAndLeavesNoLibrary) {
   auto model = LogisticModel();
   CompileResult result;
   Compile(*model, Settings(folder, "/usr/", templateFolder), result);
-  EXPECT_EQ(result.error, "Error during compilation");
-  EXPECT_FALSE(QFile::exists(folder + "model.so"));
-  ASSERT_EQ(result.feedback.logs, QStringList({folder + "Compile.log"}));
-  EXPECT_TRUE(ReadText(folder + "Compile.log").contains("error")) << ReadText(folder + "Compile.log").toStdString();
+  EXPECT_TRUE(result.error.startsWith("Error during compilation\r\nModel.cpp:")) << result.error.toStdString();
+  EXPECT_EQ(ReadText(folder + "model.so"), "old");
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"model.so"}));
+  ASSERT_EQ(result.feedback.logs.size(), 1);
+  const QString log = result.feedback.logs.first();
+  EXPECT_TRUE(log.endsWith("/Zelto/CompileLogs/model.log")) << log.toStdString();
+  EXPECT_TRUE(ReadText(log).contains("error")) << ReadText(log).toStdString();
 }
 
 }  // namespace

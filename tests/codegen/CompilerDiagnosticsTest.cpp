@@ -158,7 +158,9 @@ TEST(CompilerDiagnostics, AGeneratedSourceThatGppRefusesNamesTheComponent) {
   controller.Init(&feedback, error);
   ASSERT_EQ(error, QString());
   controller.DoCompile(error);
-  EXPECT_EQ(error, "Error during compilation");
+  // The message carries the compiler's first error line, named by its component.
+  EXPECT_TRUE(error.startsWith("Error during compilation\r\nModel.cpp:")) << error.toStdString();
+  EXPECT_TRUE(error.contains("error in component \"doubled\"")) << error.toStdString();
   ASSERT_EQ(feedback.logs.size(), 1);
   ASSERT_FALSE(feedback.errors.isEmpty()) << ReadText(feedback.logs.first()).toStdString();
   EXPECT_EQ(feedback.errors, controller.CompilerErrors());

@@ -10,6 +10,7 @@
 #include "experiment/Experiment.h"
 #include "experiment/ExperimentContext.h"
 #include "model/Model.h"
+#include "workspace/BuiltLibraries.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -74,7 +75,9 @@ QString CompiledLibrary(const TModel& model, QString& error) {
   }
   const QByteArray stamp = hash.result().toHex();
   QFile stampFile(folder + "stamp");
-  if (QFile::exists(folder + "model.so") && stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp)
+  // A library compiled under another cache folder is not in this one's record of built libraries.
+  if (QFile::exists(folder + "model.so") && BuiltHere(folder + "model.so") && stampFile.open(QIODevice::ReadOnly) &&
+      stampFile.readAll() == stamp)
     return folder + "model.so";
   stampFile.close();
   QDir(folder).removeRecursively();
@@ -323,12 +326,30 @@ TEST_F(SimulatorTest, MoreOutputsThanARowHoldsEndTheRunWithOneMessage) {
 }
 
 TEST_F(SimulatorTest, LibraryOfAnotherModelIsRefused) {
-  // The hand-written logistic model of the run-time library's tests is another model.
-  EXPECT_FALSE(run->Init(QStringLiteral(QUENTA_TEST_MODEL_DIR) + "quenta_Logistic.so"));
+  // The hand-written logistic model of the run-time library's tests is another model (recorded as
+  // built here, so that it is loaded at all).
+  const QString other = QStringLiteral(QUENTA_TEST_MODEL_DIR) + "quenta_Logistic.so";
+  ASSERT_EQ(RecordBuiltLibrary(FileSha256(other), QByteArray("test")), QString());
+  EXPECT_FALSE(run->Init(other));
   EXPECT_EQ(feedback.errors,
             QStringList{"Checksum of DLL does not match model checksum\r\nPlease recompile the model first"});
   run->StartStop();  // nothing to start
   EXPECT_EQ(run->FormState(), TSimulationRun::kIdle);
+}
+
+// A library this installation did not compile (one that came with a bundle) is never loaded.
+TEST_F(SimulatorTest, ALibraryNotBuiltHereIsNeverLoaded) {
+  QTemporaryDir folder;
+  const QString copy = folder.filePath("received.so");
+  ASSERT_TRUE(QFile::copy(*library, copy));
+  {
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("x");  // other bytes than any library built here
+  }
+  EXPECT_FALSE(run->Init(copy));
+  ASSERT_EQ(feedback.errors.size(), 1);
+  EXPECT_TRUE(feedback.errors.first().contains("was not compiled by this installation")) << feedback.errors.first().toStdString();
 }
 
 TEST_F(SimulatorTest, MissingTabularFileEndsTheStartWithItsMessage) {

@@ -148,10 +148,13 @@ TEST_F(TabularDataTest, MissingFileCannotBeOpened) {
   EXPECT_EQ(message, "Error opening file: " + missing);
   EXPECT_FALSE(list->DataValid("a"));
 
-  list = std::make_unique<TTabularList>();
-  list->AddColumnInfo("a", dir.path(), 2, ",", false);  // a folder
-  list->ReadAllData(message);
-  EXPECT_EQ(message, "Error opening file: " + dir.path());
+  // A folder, a device: not read at all (a device would be read without end).
+  for (const QString& notAFile : {dir.path(), QStringLiteral("/dev/zero")}) {
+    list = std::make_unique<TTabularList>();
+    list->AddColumnInfo("a", notAFile, 2, ",", false);
+    list->ReadAllData(message);
+    EXPECT_EQ(message, "Error opening file: " + notAFile + " is not a regular file");
+  }
 }
 
 // ---- Grouping and the list ----

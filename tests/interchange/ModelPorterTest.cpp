@@ -3,6 +3,7 @@
 // messages.
 #include "SyntaxTestSupport.h"
 #include "interchange/ModelPorter.h"
+#include "interchange/PortingSyntaxJson.h"
 #include "model/Model.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,27 @@ TEST_F(ModelPorter, ReadingRules) {
   EXPECT_EQ(model.AuxFuncs.Object(0)->NrArguments, -1);
   EXPECT_EQ(model.AuxFuncs.Object(0)->ArgumentList.Count(), 2);
   EXPECT_EQ(model.SpecStates.Object(0)->SpStKind, spHysteresis);
+}
+
+// A document written by another program (Python's json module escapes every character outside
+// ASCII by default) reads as the text it stands for: \\u escapes with surrogate pairs, \\r, \\/ and
+// control characters; the export of such text reads back the same.
+TEST_F(ModelPorter, JsonEscapesOfOtherWritersAreDecoded) {
+  TModel model;
+  ASSERT_EQ(ImportText(false,
+                       JsonModel("{\"StateVariable\" : {\"Name\" : \"x\", \"Unit\" : \"\\u00b0C\", "
+                                 "\"Description\" : \"caf\\u00e9\\u00a0\\ud83d\\ude00 a\\/b\\r\\nc\\u0007\\\\u0041\"}}",
+                                 "\"ModelName\" : \"Caf\\u00C9 \\ud83d\""),
+                       model),
+            "");
+  const TStateVariable& x = *model.StateVars.Object(0);
+  EXPECT_EQ(x.UnitStr, QString::fromUtf8("\u00b0C"));
+  EXPECT_EQ(x.Description, QString::fromUtf8("caf\u00e9\u00a0\U0001F600 a/b\r\nc\a\\u0041"));
+  EXPECT_EQ(model.MName, QString::fromUtf8("Caf\u00c9 \ufffd")) << "a lone surrogate is no character";
+
+  const QString escaped = TImportExportSyntaxJson::Escape(QStringLiteral("bell\a tab\t"));
+  EXPECT_EQ(escaped, QStringLiteral("bell\\u0007 tab\\t"));
+  EXPECT_EQ(TImportExportSyntaxJson::Unescape(escaped), QStringLiteral("bell\a tab\t"));
 }
 
 TEST_F(ModelPorter, FormulasListWithoutFlagsIsConditional) {

@@ -10,6 +10,7 @@
 #include "util/Utilities.h"
 #include "workspace/Preferences.h"
 
+#include "FullFileSystem.h"
 #include "TestHome.h"
 
 #include <QDir>
@@ -125,6 +126,31 @@ TEST_F(CustomInstall, InstallingIntoTheBundlesOwnFolderDoesNothing)
     QFile file(Teacher(".zmd"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+}
+
+// The bundle's own folder by another path (a link to it) is the same folder; a chosen file that
+// already sits in the destination (the same file by another path) is left as it is, never
+// removed; every other target is replaced whole.
+TEST_F(CustomInstall, TheBundlesOwnFilesAreNeverRemovedByAnotherPath)
+{
+    Customise();
+    const QByteArray model = FileBytes(Teacher(".mdl"));
+    ASSERT_TRUE(QFile::link(QDir::cleanPath(FTeacher), FRoot + QStringLiteral("alias")));
+    EXPECT_EQ(Install(FRoot + QStringLiteral("alias/"), Selection()), TInstallOutcome::SameFolder);
+    EXPECT_EQ(FileBytes(Teacher(".mdl")), model);
+
+    // The class folder already holds the help file the teacher chose, by a link of the same name.
+    QDir().mkpath(FClass);
+    PutFile(FClass + QStringLiteral("notes.html"), "the class's own notes");
+    ASSERT_TRUE(QFile::link(FClass + QStringLiteral("notes.html"), FTeacher + QStringLiteral("notes.html")));
+    TInstallSelection selection = Selection();
+    selection.Help = FTeacher + QStringLiteral("notes.html");
+    ASSERT_EQ(Install(FClass, selection), TInstallOutcome::Installed) << FMessage.toStdString();
+    EXPECT_EQ(FileBytes(FClass + QStringLiteral("notes.html")), "the class's own notes");
+    EXPECT_EQ(FileBytes(FClass + QStringLiteral("Logistic.mdl")), model);
+    EXPECT_EQ(FileBytes(Teacher(".mdl")), model);
+    for (const QString& name : QDir(FClass).entryList(QDir::Files))
+        EXPECT_FALSE(name.contains(QStringLiteral(".partial"))) << name.toStdString();
 }
 
 TEST_F(CustomInstall, NothingChosenOrFolderDeclinedInstallsNothing)

@@ -76,14 +76,17 @@ public:
         : FType(Preferences().CompilerType()), FCompiler(Preferences().CompilerDir()), FTemplate(Preferences().TemplateDir())
     {
         const QString root = FDir.path() + QStringLiteral("/");
-        WriteFile(root + "compiler/bin/slowcc", "#!/bin/sh\ncut -d' ' -f5 /proc/$$/stat > group\nsleep 30\necho x > out.so\n");
+        // The compile runs in a private folder: the group goes where the test can read it.
+        WriteFile(root + "compiler/bin/slowcc",
+                  "#!/bin/sh\ncut -d' ' -f5 /proc/$$/stat > \"$(dirname \"$0\")/../group\"\nsleep 30\necho x > out.so\n");
         WriteFile(root + "template/TemplateDefs.txt",
                   "[GENERATE]\nSYNTAX=C\nPROJECT=-o out.so\nCOMMAND=slowcc\nMODELFILE=Gen.cpp\nBATFILE=Build.sh\n"
-                  "LOGFILE=Build.log\nDESTDLL=out.so\n[CLEANUP]\n1=Gen.cpp\n2=Build.sh\n3=Build.log\n");
+                  "LOGFILE=Build.log\nDESTDLL=out.so\n");
         WriteFile(root + "template/Gen.cpp", "// %Checksum\n");
         WriteFile(root + "template/Build.sh", "# REM start compiler\n");
         Preferences().SetCompilerTypeAndDirs(1, root + "compiler/", root + "template/");
     }
+    QString GroupFile() const { return FDir.path() + QStringLiteral("/compiler/group"); }
     ~TSlowCompiler() { Preferences().SetCompilerTypeAndDirs(FType, FCompiler, FTemplate); }
 
 private:
@@ -101,7 +104,7 @@ TEST(CompileWindow, CancelCloseOrQuitDuringACompileStopsTheCompiler)
     OpenAndSave(kernel, example);
     if (::testing::Test::HasFatalFailure()) return;
     TSlowCompiler slow;
-    const QString groupFile = AddBackslash(RootContainer().UserDir()) + QStringLiteral("group");
+    const QString groupFile = slow.GroupFile();
 
     const std::function<void(TfrmCompile&)> actions[] = {
         [](TfrmCompile& window) {
@@ -188,7 +191,8 @@ TEST(CompileWindow, ACompileErrorIsListedWithItsComponent)
     window.show();
     EXPECT_FALSE(window.CompilerErrorsView()->isVisible()) << "nothing to list before a compile";
     window.btnOkClick();
-    EXPECT_EQ(window.LastError(), QStringLiteral("Error during compilation"));
+    EXPECT_TRUE(window.LastError().startsWith(QStringLiteral("Error during compilation\r\nModel.cpp:")))
+        << window.LastError().toStdString();
     const QString listed = window.CompilerErrorsView()->toPlainText();
     EXPECT_TRUE(window.CompilerErrorsView()->isVisible());
     EXPECT_TRUE(listed.contains(QStringLiteral("error in component \"growth\": "))) << listed.toStdString();

@@ -213,6 +213,11 @@ TEST_F(MainWindow, CheckWindowSavesTheExpansionOfAnArrayExampleAsANewBundle)
     TExampleBundle patches(QStringLiteral("Patches"));
     TBoxRecorder boxes;
     const QString target = patches.Folder() + QStringLiteral("flat/PatchesFlat");
+    {
+        QFile help(patches.Folder() + QStringLiteral("Patches.html"));
+        ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+        help.write("<p>patches</p>");
+    }
     QStringList dialog;
     FWindow.ExpansionSave().SetSaveDialog(
         [&](const QString& title, const QString& extension, const QString& filter, const QString& start) {
@@ -243,11 +248,13 @@ TEST_F(MainWindow, CheckWindowSavesTheExpansionOfAnArrayExampleAsANewBundle)
     EXPECT_TRUE(FWindow.Actions().HistMod[0]->text().endsWith(bundle)) << FWindow.Actions().HistMod[0]->text().toStdString();
     EXPECT_EQ(Model().MName, QStringLiteral("Logistic growth in patches")) << "the array model stays open";
 
-    // The new bundle opens as a plain model that keeps the array model's help page.
+    // The new bundle opens as a plain model that keeps the array model's help page, copied into its
+    // own folder (a bundle names only files there).
     ASSERT_TRUE(FWindow.OpenModel(bundle));
     EXPECT_FALSE(Model().UsesArrays());
     EXPECT_EQ(Model().MName, QStringLiteral("Logistic growth in patches (expanded)"));
-    EXPECT_EQ(RootContainer().ModelHelpFilename(), patches.Folder() + QStringLiteral("Patches.html"));
+    EXPECT_EQ(RootContainer().ModelHelpFilename(), patches.Folder() + QStringLiteral("flat/Patches.html"));
+    EXPECT_TRUE(QFileInfo(RootContainer().ModelHelpFilename()).isFile());
 }
 
 TEST_F(MainWindow, AFailedExpansionShowsItsReasons)

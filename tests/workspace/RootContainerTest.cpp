@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 class RootContainer : public ::testing::Test {
@@ -158,13 +160,13 @@ TEST_F(RootContainer, AHandWrittenBundleWithOddSpacingAndCaseReads)
                               "version = 1.3.4   \r\n"
                               "\r\n"
                               "[ MODELFILES ]\r\n"
-                              "   DLL   =   ../bin/m.so   \r\n"
+                              "   DLL   =   lib/m.so   \r\n"
                               "Mdl=other name.mdl\r\n"
                               "prv=\r\n"
                               "[experimenthistory]\r\n"
                               "EXPERIMENT1 =  exp/a.exp\r\n");
     EXPECT_EQ(Open(zmd), QString());
-    EXPECT_EQ(FContainer->dllFilename(), FDir + QStringLiteral("bin/m.so"));
+    EXPECT_EQ(FContainer->dllFilename(), FDir + QStringLiteral("models/lib/m.so"));
     EXPECT_EQ(FContainer->mdlFilename(), FDir + QStringLiteral("models/other name.mdl"));
     EXPECT_EQ(FContainer->prvFilename(), FDir + QStringLiteral("models/crop.prv"));  // empty keeps the default
     EXPECT_EQ(FContainer->ExpHistoryList(), QStringList{QStringLiteral("exp/a.exp")});
@@ -173,7 +175,7 @@ TEST_F(RootContainer, AHandWrittenBundleWithOddSpacingAndCaseReads)
     // Saving writes the names that differ from their defaults back relative to the bundle.
     ASSERT_EQ(FContainer->SaveZMD(), QString());
     TIniFile ini = ReadIni(zmd);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("ModelFiles"), QStringLiteral("dll")), QStringLiteral("../bin/m.so"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("ModelFiles"), QStringLiteral("dll")), QStringLiteral("lib/m.so"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("ModelFiles"), QStringLiteral("mdl")), QStringLiteral("other name.mdl"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("ModelFiles"), QStringLiteral("prv")), QString());
     EXPECT_FALSE(ini.KeyExists(QStringLiteral("ModelFiles"), QStringLiteral("meta_exp")));
@@ -329,13 +331,13 @@ TEST_F(RootContainer, WriteZMDForAnotherFolderWritesPathsThatReadBackThere)
     const QString target = FDir + QStringLiteral("install/deep/crop.zmd");
     TRootContainerImpl::TBundleNames names;
     names.mdl = FDir + QStringLiteral("install/deep/crop.mdl");  // its default: not written
-    names.dll = FDir + QStringLiteral("install/lib/crop.so");
+    names.dll = FDir + QStringLiteral("install/deep/lib/crop.so");
     const QStringList history{QStringLiteral("run.exp")};  // relative to the user folder
     ASSERT_EQ(FContainer->WriteZMD(target, names, &history), QString());
 
     TIniFile ini = ReadIni(target);
     EXPECT_FALSE(ini.KeyExists(QStringLiteral("ModelFiles"), QStringLiteral("mdl")));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("ModelFiles"), QStringLiteral("dll")), QStringLiteral("../lib/crop.so"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("ModelFiles"), QStringLiteral("dll")), QStringLiteral("lib/crop.so"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("ExperimentHistory"), QStringLiteral("Experiment1")),
               QStringLiteral("../../models/run.exp"));
 
@@ -343,6 +345,63 @@ TEST_F(RootContainer, WriteZMDForAnotherFolderWritesPathsThatReadBackThere)
     reader.SetZMDName(target);
     ASSERT_EQ(reader.LoadZMD(), QString());
     EXPECT_EQ(reader.dllFilename(), names.dll);
+}
+
+// A bundle from someone else names only files in its own folder: a name that leaves it (by "..",
+// as an absolute path, or through a link) is refused with the key and the name, and so is a file
+// that is not a regular one (a device, a pipe, a folder), before anything reads it.
+TEST_F(RootContainer, ABundleNamingAFileOutsideItsFolderOrNotAFileIsRefused)
+{
+    const QString outside = Touch(QStringLiteral("victim.txt"), "keep me");
+    QDir().mkpath(FDir + QStringLiteral("models/sub"));
+    ASSERT_TRUE(QFile::link(outside, FDir + QStringLiteral("models/linked.mdl")));
+    ASSERT_TRUE(QFile::link(FDir + QStringLiteral("nowhere.so"), FDir + QStringLiteral("models/dangling.so")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(FDir + QStringLiteral("models/pipe.mdl")).constData(), 0600), 0);
+    QDir().mkpath(FDir + QStringLiteral("models/folder.mdl"));
+    struct Case {
+        const char* Line;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"dll=../victim.txt", "The bundle's dll file"},
+        {"mdl=/dev/zero", "The bundle's mdl file"},
+        {"cst=sub/../../victim.txt", "The bundle's cst file"},
+        {"mdl=linked.mdl", "The bundle's mdl file"},
+        {"dll=dangling.so", "The bundle's dll file"},
+        {"mdl=pipe.mdl", "pipe.mdl is not a regular file"},
+        {"mdl=folder.mdl", "folder.mdl is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const QString zmd = Touch(QStringLiteral("models/crop.zmd"),
+                                  QByteArray("[ZeltoODE]\nVersion=1.3.4\n[ModelFiles]\n") + c.Line + "\n");
+        const QString error = Open(zmd);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Error loading file\r\n") + zmd)) << c.Line;
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.Message))) << c.Line << ": " << error.toStdString();
+    }
+    const QString inside = Touch(QStringLiteral("models/crop.zmd"), "[ModelFiles]\ndll=sub/crop.so\nmdl=./crop.mdl\n");
+    EXPECT_EQ(Open(inside), QString());
+    EXPECT_EQ(FContainer->dllFilename(), FDir + QStringLiteral("models/sub/crop.so"));
+
+    // The bundle file itself: a pipe in place of it is refused without waiting for a writer.
+    QFile::remove(inside);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(inside).constData(), 0600), 0);
+    EXPECT_TRUE(Open(inside).contains(QStringLiteral("is not a regular file")));
+}
+
+// The history of a bundle is read in one pass: each name once (without regard to case), in file
+// order, only those that are files.
+TEST_F(RootContainer, ALongExperimentHistoryReadsEachNameOnce)
+{
+    Touch(QStringLiteral("models/a.exp"));
+    Touch(QStringLiteral("models/b.exp"));
+    QDir().mkpath(FDir + QStringLiteral("models/dir.exp"));
+    QByteArray text("[ExperimentHistory]\n");
+    const char* names[] = {"b.exp", "A.EXP", "gone.exp", "dir.exp", "a.exp", "B.exp"};
+    for (int i = 0; i < 40000; ++i)
+        text += "Experiment" + QByteArray::number(i + 1) + "=" + names[i % 6] + "\n";
+    const QString zmd = Touch(QStringLiteral("models/crop.zmd"), text);
+    ASSERT_EQ(Open(zmd), QString());
+    EXPECT_EQ(FContainer->ExpHistoryList(), (QStringList{QStringLiteral("b.exp"), QStringLiteral("a.exp")}));
 }
 
 TEST_F(RootContainer, ModelHistoryInTheSettingsFile)
