@@ -190,14 +190,18 @@ TEST_F(ZeltoCliTrust, ARunThatWouldStoreNothingOrTooMuchIsRefusedBeforeItStarts)
 }
 
 TEST_F(ZeltoCliTrust, AFileThatCannotBeWrittenIsNeverFollowedByASuccessLine) {
-  // A file size limit makes every write beyond its first block fail, as a full disk does.
+  // A file size limit (30 KB: the model source that decides whether the library is current fits,
+  // the 90 KB of results do not) makes the result's write fail, as a full disk does. The model is
+  // compiled first, without the limit.
+  const TCliResult compiled = RunCli({QStringLiteral("compile"), PredatorPrey()});
+  ASSERT_EQ(compiled.ExitCode, 0) << compiled.Err.toStdString();
   ASSERT_TRUE(WriteText(Out("o.csv"), "an older result\n"));
   QProcess shell;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("XDG_CACHE_HOME"), BuildDir() + QStringLiteral("/tests/tools/cache"));
   shell.setProcessEnvironment(environment);
   shell.start(QStringLiteral("/bin/sh"),
-              {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""),
+              {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 60; exec \"$0\" \"$@\""),
                BuildDir() + QStringLiteral("/bin/zelto-cli"), QStringLiteral("run"), PredatorPrey(),
                QStringLiteral("--csv"), Out("o.csv")});
   ASSERT_TRUE(shell.waitForFinished(120000));
