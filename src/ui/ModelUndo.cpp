@@ -6,6 +6,8 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <exception>
+
 namespace {
 
 class TModelEdit : public QUndoCommand {
@@ -48,6 +50,10 @@ TModelEditStep::TModelEditStep(QUndoStack& stack, TModel* model, QString text, s
 TModelEditStep::~TModelEditStep()
 {
     if (!FModel) return;
-    QByteArray after = FModel->Snapshot();
-    if (after != FBefore) FStack.push(new TModelEdit(*FModel, FText, std::move(FBefore), std::move(after), FShown));
+    try {
+        QByteArray after = FModel->Snapshot();
+        if (after != FBefore) FStack.push(new TModelEdit(*FModel, FText, std::move(FBefore), std::move(after), FShown));
+    } catch (const std::exception&) {
+        // Out of memory for the snapshot: the edit stays made, only without its undo step.
+    }
 }
