@@ -1,9 +1,9 @@
 // The check window over a check session.
 #include "ui/CheckSyntax.h"
 
-#include "ui/ChildWindowSupport.h"
 #include "check/ArrayExpansion.h"
 #include "model/Model.h"
+#include "ui/ChildWindowSupport.h"
 #include "workspace/HelpProvider.h"
 #include "workspace/Preferences.h"
 

@@ -1,9 +1,9 @@
 // The listing window over the model and experiment listings.
 #include "ui/Listing.h"
 
-#include "ui/ChildWindowSupport.h"
 #include "experiment/Experiment.h"
 #include "reporting/ModelListing.h"
+#include "ui/ChildWindowSupport.h"
 #include "ui/PrintDialog.h"
 #include "ui/ShowHelp.h"
 
